@@ -34,7 +34,7 @@
 //             (tests use it to sweep the lookup against the builder's intent)
 import { readFileSync, readdirSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { hex, nameMap, ROOT, writeOrCheck } from './lib/ucd.mjs';
+import { hex, nameMap, unicodeDataMap, ROOT, writeOrCheck } from './lib/ucd.mjs';
 import { toLower, SCRIPT_BITS, SCRIPT_KEYS, SOURCES } from './lib/table_common.mjs';
 
 const argv = process.argv.slice(2);
@@ -480,7 +480,7 @@ function printStats(t) {
   const fam = new Map();
   for (const r of m) {
     for (let c = r.start; c <= r.end; c++) {
-      const word = (names.get(c) ?? '<unnamed>').split(' ')[0];
+      const word = (names.get(c) ?? unicodeDataMap().get(c)?.name ?? '<unassigned>').split(' ')[0];
       const f = fam.get(word) ?? { cps: 0, single: 0, text: 0, removed: 0 };
       f.cps++;
       if (r.kind === 'text') f.text++; else if (r.code === 0) f.removed++; else f.single++;

@@ -77,6 +77,11 @@ export function mergeLines(entries, nameOf) {
       let m = null;
       if (a === b) m = 'same';
       else if (a.length === 1 && b.length === 1 && b.charCodeAt(0) === a.charCodeAt(0) + 1) m = 'offset';
+      // Two successive characters (n with tilde, o with grave) read better as
+      // two lines; the offset form is for runs.
+      if (m === 'offset' && mode === null && !(j + 2 < entries.length && entries[j + 2].cp === n.cp + 1
+          && entries[j + 2].text.length === 1 && entries[j + 2].text.charCodeAt(0) === b.charCodeAt(0) + 1
+          && entries[j + 2].source === e.source && entries[j + 2].flags.join(' ') === e.flags.join(' '))) m = null;
       if (m === null || (mode && m !== mode)) break;
       mode = m;
       j++;
