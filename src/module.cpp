@@ -25,6 +25,9 @@
 //
 // Compromises: a failure while registering throws (the first one wins) and
 // registration goes on, so `exports` holds whatever could be registered.
+// The members are defined twice (by napi_define_class, then again on the
+// prototype without a V8 signature) so that a wrong receiver reaches the
+// binding's own check; see initialize().
 //
 // Tested by test/module.test.js and test/worker.test.js.
 #include <node_api.h>
@@ -147,6 +150,19 @@ napi_value initialize(napi_env env, napi_value exports) {
     class_failure.reason += entry.name;
     class_failure.reason += '`';
     if (status != napi_ok) {
+      throw_binding_error(env, std::move(class_failure));
+      continue;
+    }
+    // napi_define_class gives each method a V8 signature: V8 itself would
+    // then reject a foreign receiver with a TypeError ("Illegal invocation")
+    // that carries neither the binding's message nor a `code`. Defining the
+    // members once more on the prototype, with the same names, order and
+    // attributes, leaves the receiver check to native_of_this.
+    napi_value prototype = nullptr;
+    status = napi_get_named_property(env, constructor, "prototype", &prototype);
+    if (status == napi_ok) status = napi_define_properties(env, prototype, entry.member_count, entry.members);
+    if (status != napi_ok) {
+      class_failure.status = status;
       throw_binding_error(env, std::move(class_failure));
       continue;
     }
