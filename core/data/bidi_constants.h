@@ -19,6 +19,19 @@ inline constexpr std::size_t kBidiTableSize = 7698;
 // Code points listed by the class records.
 inline constexpr std::size_t kBidiListedCodePoints = 153264;
 
+// Class values of U+0000..U+007F (22 = not listed), the same data as the
+// records, so that ASCII text needs no binary search.
+inline constexpr unsigned char kAsciiBidiClass[128] = {
+    9, 9, 9, 9, 9, 9, 9, 9, 9, 1, 0, 1, 2, 0, 9, 9,
+    9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 0, 0, 0, 1,
+    2, 3, 3, 4, 4, 4, 3, 3, 3, 3, 3, 5, 6, 5, 6, 6,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 6, 3, 3, 3, 3, 3,
+    3, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+    8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 3, 3, 3, 3, 3,
+    3, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+    8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 3, 3, 3, 3, 9,
+};
+
 }  // namespace glyphmend::detail
 
 #endif  // GLYPHMEND_DATA_BIDI_CONSTANTS_H_
