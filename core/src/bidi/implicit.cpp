@@ -328,13 +328,6 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
 
 namespace {
 
-struct BracketPair {
-  std::size_t open;   // first byte of the opening bracket
-  std::size_t close;  // first byte of the closing bracket
-  std::size_t open_run;
-  std::size_t close_run;
-};
-
 struct StackEntry {
   std::size_t pos;
   std::uint32_t key;
@@ -349,12 +342,11 @@ inline Class strong_of(Class k) noexcept {
 
 }  // namespace
 
-void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
+                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
   const std::size_t base = paragraph.start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
-
-  // BD16: identify bracket pairs with a bounded stack.
-  std::vector<BracketPair> pairs;
+  pairs.clear();
   StackEntry stack[kBracketStackDepth];
   std::size_t depth = 0;
   bool overflow = false;
@@ -382,7 +374,6 @@ void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const Is
       }
     }
   }
-  if (pairs.empty()) return;
   // Pairs are resolved in the order of their opening brackets.
   if (pairs.size() <= 20) {
     for (std::size_t a = 1; a < pairs.size(); ++a) {
@@ -398,6 +389,14 @@ void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const Is
     std::stable_sort(pairs.begin(), pairs.end(),
                      [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
   }
+}
+
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+  const std::size_t base = paragraph.start;
+  // BD16: identify bracket pairs with a bounded stack.
+  std::vector<BracketPair> pairs;
+  identify_bracket_pairs(paragraph, text, sequence, pairs);
+  if (pairs.empty()) return;
 
   // N0: the embedding direction e of the sequence.
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);

@@ -124,6 +124,22 @@ class ParagraphSplitter {
                                                            const std::vector<LevelRun>& runs,
                                                            std::vector<IsolatingRunSequence>& sequences);
 
+// A bracket pair found by BD16: first bytes of both brackets (absolute
+// offsets) and the indexes of the level runs of the sequence holding them.
+struct BracketPair {
+  std::size_t open = 0;
+  std::size_t close = 0;
+  std::size_t open_run = 0;
+  std::size_t close_run = 0;
+  bool operator==(const BracketPair&) const noexcept = default;
+};
+
+// BD16: the bracket pairs of a sequence (current class ON only), sorted by
+// opening bracket. Identification stops for the rest of the sequence at an
+// opening bracket that finds the 63-entry stack full.
+void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
+                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs);
+
 // W2-W7, BD16/N0 and N1-N2 over one sequence: rewrite its current classes.
 void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
 void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
