@@ -10,12 +10,18 @@
 // path. Resolved levels are compared where the file gives one (it marks the
 // characters that X9 removes with x), and the visual order with those
 // characters left out.
+//
+// All applicable lines pass, with no exemption: none of the ways in which
+// this resolver departs from UAX #9 (retained X9 characters, one line per
+// paragraph, the single-pass weak rules, the 63-entry bracket stack) shows
+// in the levels or the order of the characters the files do not mark x.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <map>
 #include <string>
 
+#include "bidi/class.h"
 #include "testing/bidi_ucd_tests.h"
 
 namespace glyphmend {
@@ -39,16 +45,6 @@ std::string hex_codes(const std::u32string& codes) {
   }
   return s;
 }
-
-bool all_listed(const std::u32string& codes);
-
-}  // namespace
-}  // namespace glyphmend
-
-#include "bidi/class.h"
-
-namespace glyphmend {
-namespace {
 
 bool all_listed(const std::u32string& codes) {
   for (char32_t c : codes) {
@@ -88,6 +84,10 @@ TEST(BidiCharacterTest, ApplicableLinesMatch) {
   std::printf("BidiCharacterTest: %zu lines with unlisted code points skipped; auto %zu/%zu passed; "
               "forced direction %zu/%zu passed\n",
               unlisted, auto_passed, auto_applicable, forced_passed, forced_applicable);
+  // Every applicable line passes; the counts pin how many apply.
+  EXPECT_EQ(unlisted, 16u);
+  EXPECT_EQ(auto_applicable, 28u);
+  EXPECT_EQ(forced_applicable, 45798u);
   EXPECT_EQ(auto_passed, auto_applicable);
   EXPECT_EQ(forced_passed, forced_applicable);
 }
@@ -137,6 +137,8 @@ TEST(BidiTest, AutoLevelSequencesMatch) {
     }
   }
   std::printf("BidiTest: %zu auto sequences with NSM skipped; %zu/%zu passed\n", with_nsm, passed, applicable);
+  EXPECT_EQ(with_nsm, 42637u);
+  EXPECT_EQ(applicable, 214110u);
   EXPECT_EQ(passed, applicable);
 }
 
