@@ -16,11 +16,14 @@
 //
 // The input may be any bytes: ill-formed UTF-8 decodes as U+FFFD per
 // maximal subpart and never reads out of bounds. ASCII takes a fast path
-// (no decoding, a 128-entry class array). Errors of the resolver are
+// (no decoding, a 128-entry class array, no Translation), and a text made
+// only of ASCII skips the working text altogether. Errors of the resolver are
 // guards that no input reaches; if one fires, the error is returned and
 // everything built so far is discarded.
 //
 // Tested by cure_test.cpp.
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -67,6 +70,45 @@ inline bool is_bidi_control(char32_t c) noexcept {
   return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
+bool is_ascii(std::string_view text) noexcept {
+  const char* p = text.data();
+  std::size_t n = text.size();
+  std::uint64_t any = 0;
+  for (; n >= 8; p += 8, n -= 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, p, 8);
+    any |= chunk;
+  }
+  for (; n > 0; ++p, --n) any |= static_cast<unsigned char>(*p);
+  return (any & 0x8080808080808080ull) == 0;
+}
+
+// An all-ASCII text in either path. ASCII holds no R, AL, AN or explicit
+// formatting character, so with bidi every paragraph is left to right only
+// at level 0 and its visual order is the logical order: the two paths then
+// differ only in whitespace, which the bidi path cures and the other
+// appends as is. Each byte is cured by the ASCII fast path of the character
+// cure, written straight into the output.
+CuredString cure_ascii_text(std::string_view text, Options options, bool with_bidi) {
+  std::string out;
+  out.resize(text.size());
+  char* w = out.data();
+  for (const char ch : text) {
+    const auto b = static_cast<unsigned char>(ch);
+    if (!admission_range(b)) continue;
+    const std::uint8_t k = bidi::class_of(b);
+    if (k == kNotListed) continue;
+    if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
+      *w++ = ch;
+      continue;
+    }
+    const int c = bidi::cure_ascii(b, options);
+    if (c >= 0) *w++ = static_cast<char>(c);
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+  return detail::make_cured_string(std::move(out));
+}
+
 CuredString cure_without_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(text.size());
@@ -87,6 +129,11 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
     if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
       // Whitespace bypasses the character cure on this path.
       detail::append_utf8(out, a.code);
+      continue;
+    }
+    if (a.code < 0x80) {
+      const int c = bidi::cure_ascii(static_cast<unsigned char>(a.code), options);
+      if (c >= 0) out.push_back(static_cast<char>(c));
       continue;
     }
     out += detail::cure_char_inner(a.code, options);
@@ -142,7 +189,9 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
 
 CureResult cure(std::string_view text, Options options) noexcept {
   if (text.empty()) return detail::make_cured_string({});
-  if (options.has(option::disable_bidi)) return cure_without_bidi(text, options);
+  const bool with_bidi = !options.has(option::disable_bidi);
+  if (is_ascii(text)) return cure_ascii_text(text, options, with_bidi);
+  if (!with_bidi) return cure_without_bidi(text, options);
   return cure_with_bidi(text, options);
 }
 

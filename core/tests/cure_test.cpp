@@ -189,3 +189,37 @@ TEST(Cure, ArbitraryBytesNeverFail) {
 
 }  // namespace
 }  // namespace glyphmend
+
+namespace glyphmend {
+namespace {
+
+// The driver's ASCII fast path must agree with the character cure.
+TEST(Cure, AsciiFastPathAgreesWithTheCharacterCure) {
+  const std::uint32_t flags[] = {0, option::retain_capitalization, option::ascii_only, option::alphanumeric_only,
+                                 option::retain_capitalization | option::alphanumeric_only, option::all,
+                                 option::pure_homoglyph};
+  for (std::uint32_t f : flags) {
+    for (char32_t c = 0; c < 0x80; ++c) {
+      std::string expected;
+      expected += cure_char(c, Options{f});
+      // U+0020 is appended unchanged without bidi; every other admitted ASCII
+      // code point, and the space with bidi, goes through the character cure.
+      const std::string one(1, static_cast<char>(c));
+      const bool admitted = (c >= 0x0A && c <= 0x0D) || (c >= 0x20 && c <= 0x7E);
+      const bool whitespace = c == 0x0C || c == 0x20;
+      EXPECT_EQ(cured(one, f & ~option::disable_bidi), admitted ? expected : "") << int(c) << " options " << f;
+      EXPECT_EQ(cured(one, f | option::disable_bidi), !admitted ? "" : whitespace ? one : expected)
+          << int(c) << " options " << f;
+      // And after a non-ASCII letter, which sends the text down the general path.
+      const std::string mixed = "\u00E9" + one;
+      const std::uint32_t bidi = f & ~option::disable_bidi;
+      const std::uint32_t nobidi = f | option::disable_bidi;
+      EXPECT_EQ(cured(mixed, bidi), cured("\u00E9", bidi) + (admitted ? expected : "")) << int(c) << " options " << f;
+      EXPECT_EQ(cured(mixed, nobidi), cured("\u00E9", nobidi) + (!admitted ? "" : whitespace ? one : expected))
+          << int(c) << " options " << f;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace glyphmend

@@ -17,8 +17,12 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
   const std::string& s = text.text;
   const auto cure_at = [&](std::size_t pos) {
     const auto b = static_cast<unsigned char>(s[pos]);
-    const char32_t code = b < 0x80 ? char32_t(b) : detail::decode(s, pos).code;
-    out += detail::cure_char_inner(code, options);
+    if (b < 0x80) {
+      const int c = cure_ascii(b, options);
+      if (c >= 0) out.push_back(static_cast<char>(c));
+      return;
+    }
+    out += detail::cure_char_inner(detail::decode(s, pos).code, options);
   };
   if (paragraph.level == 0 && paragraph.left_to_right_only) {
     // Every level is 0: the visual order is the logical order.

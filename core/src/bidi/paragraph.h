@@ -96,7 +96,9 @@ class ParagraphSplitter {
   void push_ascii(char c, Class k) {
     out_.text.push_back(c);
     out_.initial.push_back(k);
-    after_push(out_.text.size() - 1, k);
+    // Of the ASCII classes only B and L change the splitting state, and L
+    // only while the level is open or an isolate is.
+    if (k == Class::B || (k == Class::L && (level_ < 0 || !isolates_.empty()))) after_push(out_.text.size() - 1, k);
   }
   // Closes the last paragraph and copies the initial classes to the current ones.
   void finish();
