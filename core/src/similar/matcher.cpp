@@ -36,6 +36,20 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
   haystack_ = haystack;
   haystack_it_ = HaystackCursor(haystack);
   pattern_it_ = CachedPeek(pattern);
+  if (haystack.empty()) return;
+
+  // The bytes the scan for p0 may step over: exactly the ASCII bytes for
+  // which each tier of matches() fails whatever follows them.
+  const char32_t p0 = decode(pattern, 0).code;
+  const char32_t lp0 = lower_first(p0);
+  const leetspeak::ByteSet* leet =
+      p0 < 0x80 && is_ascii_letter(p0) ? &(*first_bytes_)[(p0 | 0x20) - U'a'] : nullptr;
+  for (char32_t b = 0; b < 0x80; ++b) {
+    const char32_t lb = lower_first(b);
+    const bool may_match = lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)) ||
+                           (leet && leet->test(static_cast<std::uint8_t>(b)));
+    skip_first_[b] = !may_match;
+  }
 }
 
 bool Matcher::rewind_pattern() {
@@ -49,12 +63,18 @@ bool Matcher::rewind_pattern() {
 
 // Step 2.2: on success start_ and position_ mark the matched p0.
 bool Matcher::scan_for_first() {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(haystack_.data());
+  const std::size_t size = haystack_.size();
   for (;;) {
-    const std::optional<char32_t> ch = haystack_it_.next();
-    if (!ch) return false;
-    if (const auto n = matches(*ch, p0_)) {
+    std::size_t i = haystack_it_.offset();
+    while (i < size && skip_first_[bytes[i]]) ++i;
+    haystack_it_.rebase(i);
+    position_ = i;
+    const char32_t ch = haystack_it_.next();
+    if (ch == HaystackCursor::kEnd) return false;
+    if (const std::size_t n = matches(ch, p0_)) {
       start_ = position_;
-      position_ += *n;
+      position_ += n;
       return true;
     }
     position_ = haystack_it_.offset();
@@ -90,15 +110,15 @@ std::optional<Range> Matcher::next() noexcept {
 
   for (;;) {
     // Step 4.
-    const std::optional<char32_t> ch = haystack_it_.next();
-    if (!ch) {
+    const char32_t ch = haystack_it_.next();
+    if (ch == HaystackCursor::kEnd) {
       if (complete) return Range{start_, end};
       return std::nullopt;
     }
     // Step 5: advance.
     if (nxt) {
-      if (const auto n = matches(*ch, *nxt)) {
-        position_ += *n;
+      if (const std::size_t n = matches(ch, *nxt)) {
+        position_ += n;
         end = position_;
         const auto pair = pattern_it_.next();
         cur = pair->first;
@@ -109,15 +129,15 @@ std::optional<Range> Matcher::next() noexcept {
       }
     }
     // Step 6: repeat.
-    if (const auto n = matches(*ch, cur)) {
-      position_ += *n;
+    if (const std::size_t n = matches(ch, cur)) {
+      position_ += n;
       end = position_;
       sep = kNoSeparator;
       continue;
     }
     // Step 7: restart.
-    if (const auto n = matches(*ch, p0_)) {
-      restart_ = RestartPoint{position_ + *n, position_, *n};
+    if (const std::size_t n = matches(ch, p0_)) {
+      restart_ = RestartPoint{position_ + n, position_, n};
       if (complete) return Range{start_, end};
       rewind_pattern();
       cur = p0_;
@@ -131,9 +151,9 @@ std::optional<Range> Matcher::next() noexcept {
     // Step 8: no match; step over ch.
     position_ = haystack_it_.offset();
     if (sep == kNoSeparator) {
-      sep = *ch;
-      if (!is_ascii_letter(*ch)) continue;  // a tolerated separator
-    } else if (lower_first(*ch) == lower_first(sep)) {
+      sep = ch;
+      if (!is_ascii_letter(ch)) continue;  // a tolerated separator
+    } else if (lower_first(ch) == lower_first(sep)) {
       continue;  // the same separator repeats
     }
     // The attempt fails.

@@ -49,8 +49,10 @@ class HaystackCursor {
   explicit HaystackCursor(std::string_view text) noexcept
       : p_(reinterpret_cast<const unsigned char*>(text.data())), size_(text.size()) {}
 
-  std::optional<char32_t> next() noexcept {
-    if (offset_ >= size_) return std::nullopt;
+  // The next code point, or kEnd when the haystack is used up.
+  static constexpr char32_t kEnd = 0xFFFFFFFF;
+  char32_t next() noexcept {
+    if (offset_ >= size_) return kEnd;
     const unsigned char b = p_[offset_];
     if (b < 0x80) {
       ++offset_;
@@ -79,8 +81,10 @@ class Matcher {
 
   // The equivalence test (similar.h): whether the haystack code point just
   // taken at the position stands for `pattern_cp`, and how many haystack
-  // bytes that consumes.
-  std::optional<std::size_t> matches(char32_t haystack_cp, char32_t pattern_cp) noexcept;
+  // bytes that consumes; 0 means not equivalent (a success consumes at least
+  // one byte). A plain count rather than an optional keeps the hot loop in
+  // registers.
+  std::size_t matches(char32_t haystack_cp, char32_t pattern_cp) noexcept;
 
  private:
   friend struct MatcherTestPeer;
@@ -103,7 +107,7 @@ class Matcher {
   bool rewind_pattern();
   bool scan_for_first();
   void take_restart();
-  std::optional<std::size_t> leetspeak_at(int slot) noexcept;
+  std::size_t leetspeak_at(int slot) noexcept;
 
   std::optional<RestartPoint> restart_;
   HaystackCursor haystack_it_;
@@ -114,6 +118,10 @@ class Matcher {
 
   // The first pattern pair, taken on every rewind.
   char32_t p0_ = 0;
+  // skip_first_[b] is 1 for each ASCII byte b that cannot stand for p0 by any
+  // tier, so the scan for p0 steps over it without the full test; 0 for every
+  // other byte.
+  std::array<std::uint8_t, 256> skip_first_{};
   std::optional<char32_t> p1_;
   const SimilarTable* similar_ = nullptr;
   const std::array<leetspeak::ByteSet, leetspeak::kSlots>* first_bytes_ = nullptr;

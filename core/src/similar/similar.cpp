@@ -50,7 +50,7 @@ const SimilarTable& similar_table() noexcept {
   return table;
 }
 
-std::optional<std::size_t> Matcher::leetspeak_at(int slot) noexcept {
+std::size_t Matcher::leetspeak_at(int slot) noexcept {
   LeetMemo& m = memo_[slot];
   const std::size_t q = position_;
   if (!(m.from <= q && q <= m.next_start)) {
@@ -59,12 +59,12 @@ std::optional<std::size_t> Matcher::leetspeak_at(int slot) noexcept {
     m.next_start = s ? q + *s : kNone;
     m.length = 0;
   }
-  if (q != m.next_start) return std::nullopt;
+  if (q != m.next_start) return 0;
   if (m.length == 0) {
     const std::optional<std::size_t> n = leetspeak::run_anchored(slot, haystack_.substr(q));
     m.length = n ? *n : kNone;
   }
-  if (m.length == kNone) return std::nullopt;
+  if (m.length == kNone) return 0;
   haystack_it_.rebase(q + m.length);
   return m.length;
 }

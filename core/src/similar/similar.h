@@ -58,7 +58,7 @@ inline char32_t lower_first(char32_t c) noexcept {
 
 inline bool is_ascii_letter(char32_t c) noexcept { return ((c | 0x20) >= U'a') && ((c | 0x20) <= U'z'); }
 
-inline std::optional<std::size_t> Matcher::matches(char32_t haystack_cp, char32_t pattern_cp) noexcept {
+inline std::size_t Matcher::matches(char32_t haystack_cp, char32_t pattern_cp) noexcept {
   // Bytes of the haystack code point just taken at position_ (what the
   // decoder consumed, also for an invalid sequence read as U+FFFD).
   const std::size_t own = haystack_it_.offset() - position_;
@@ -71,7 +71,7 @@ inline std::optional<std::size_t> Matcher::matches(char32_t haystack_cp, char32_
     const auto byte = static_cast<std::uint8_t>(haystack_[position_]);
     if ((*first_bytes_)[slot].test(byte)) return leetspeak_at(slot);
   }
-  return std::nullopt;
+  return 0;
 }
 
 }  // namespace glyphmend::detail
