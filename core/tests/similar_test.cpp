@@ -24,10 +24,10 @@ struct MatcherTestPeer {
     Matcher m(haystack, "x");
     m.haystack_it_.rebase(position);
     m.position_ = position;
-    const std::optional<char32_t> ch = m.haystack_it_.next();
+    const char32_t ch = m.haystack_it_.next();
     Result r;
-    r.consumed = m.matches(*ch, pattern_cp);
-    r.next_code_point = m.haystack_it_.next();
+    if (const std::size_t n = m.matches(ch, pattern_cp)) r.consumed = n;
+    if (const char32_t c = m.haystack_it_.next(); c != HaystackCursor::kEnd) r.next_code_point = c;
     return r;
   }
 };
