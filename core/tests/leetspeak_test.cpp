@@ -40,7 +40,7 @@ TEST(Leetspeak, ExpressionLengthsAndEmptySlots) {
     EXPECT_EQ(expression(slot_of(letter)).size(), length) << letter;
     if (length == 0) {
       EXPECT_EQ(regex(slot_of(letter)), nullptr) << letter;
-      EXPECT_TRUE(first_bytes()[slot_of(letter)].empty()) << letter;
+      EXPECT_TRUE(prefixes()[slot_of(letter)].first().empty()) << letter;
     } else {
       EXPECT_EQ(expression(slot_of(letter)).front(), '^') << letter;
     }
@@ -169,8 +169,46 @@ TEST(Leetspeak, FirstByteSetsAgreeWithTheEngine) {
           break;
         }
       }
-      EXPECT_EQ(first_bytes()[slot].test(std::uint8_t(b)), engine_matches)
+      EXPECT_EQ(prefixes()[slot].first().test(std::uint8_t(b)), engine_matches)
           << "slot " << char('a' + slot) << ", byte " << b;
+      EXPECT_EQ(prefixes()[slot].single(std::uint8_t(b)), run_anchored(slot, std::string(1, char(b))) == 1u)
+          << "slot " << char('a' + slot) << ", byte " << b;
+    }
+  }
+}
+
+// The two-byte filter: for every first byte of the alphabet and every second
+// byte value, the engine finds a match beginning with the pair (under some
+// continuation) exactly when the filter lets the pair through.
+TEST(Leetspeak, TwoBytePrefixesAgreeWithTheEngine) {
+  const std::vector<char> a = alphabet();
+  std::vector<std::string> conts{""};
+  for (char x : a) conts.emplace_back(1, x);
+  const std::string_view chain = "|-_/\\~+v";
+  for (char x : chain)
+    for (char y : chain) conts.push_back(std::string{x, y});
+  for (int slot = 0; slot < kSlots; ++slot) {
+    if (!regex(slot)) continue;
+    const Prefixes& p = prefixes()[slot];
+    for (char x : a) {
+      for (int y = 0; y < 256; ++y) {
+        const std::string pair{x, char(y)};
+        bool engine_matches = false;
+        for (const std::string& c : conts) {
+          const auto n = run_anchored(slot, pair + c);
+          if (n && *n >= 2) {
+            engine_matches = true;
+            break;
+          }
+        }
+        const auto* bytes = reinterpret_cast<const unsigned char*>(pair.data());
+        const bool filter = p.first().test(std::uint8_t(x)) && p.second(std::uint8_t(x)).test(std::uint8_t(y));
+        EXPECT_EQ(filter, engine_matches) << "slot " << char('a' + slot) << ", bytes " << int(std::uint8_t(x)) << " "
+                                          << y;
+        // may_match never rules out what the engine matches.
+        if (run_anchored(slot, pair)) EXPECT_TRUE(p.may_match(bytes, 2));
+        if (run_anchored(slot, pair.substr(0, 1))) EXPECT_TRUE(p.may_match(bytes, 1));
+      }
     }
   }
 }

@@ -7,17 +7,19 @@
 // quantifiers *, +, ? and {n}. Anything else marks the analysis as not ok,
 // which the table builder treats as a fault.
 //
-// For each sub-expression it computes FIRST (the bytes a non-empty match can
-// begin with) and whether it is nullable, by the usual rules: FIRST of a
-// sequence is the union of its items' FIRST up to and including the first
-// item that is not nullable. Every atom here matches at least one string, so
-// the sets are exact, not just upper bounds.
+// For each sub-expression it computes, by the usual composition rules, the
+// bytes a non-empty match can begin with, the one-byte matches, the two-byte
+// prefixes of longer matches, and whether it is nullable. For XY: FIRST(X),
+// plus FIRST(Y) when X is nullable; a one-byte string of X followed by FIRST(Y)
+// gives prefixes; and so on (see concat). Every atom here matches at least one
+// string, so the sets are exact, not just upper bounds.
 //
 // It also writes the expression back without its "^" anchors. Removing an
 // anchor keeps the meaning of an anchored run only when no byte can have
 // been consumed before it; the reader checks that for every "^" it drops.
 //
 // Tested by leetspeak_test.cpp (against the engine, for every byte value).
+#include <array>
 #include <cctype>
 
 #include "leetspeak/leetspeak.h"
@@ -26,9 +28,50 @@ namespace glyphmend::detail::leetspeak {
 namespace {
 
 struct Info {
-  ByteSet first;
-  bool nullable = true;  // the empty sequence
+  ByteSet first;                   // first bytes of the non-empty strings
+  ByteSet singles;                 // the one-byte strings
+  std::array<ByteSet, 256> pairs;  // pairs[a] holds b when some string begins with a b
+  bool nullable = true;            // the empty sequence
 };
+
+ByteSet if_(bool cond, const ByteSet& s) { return cond ? s : ByteSet{}; }
+
+void add_product(std::array<ByteSet, 256>& pairs, const ByteSet& a, const ByteSet& b) {
+  for (int x = 0; x < 256; ++x)
+    if (a.test(std::uint8_t(x))) pairs[x] |= b;
+}
+
+// XY: prefixes of a string of X followed by a string of Y (every language
+// here is non-empty, so each rule is exact).
+Info concat(const Info& x, const Info& y) {
+  Info r;
+  r.first = x.first;
+  r.first |= if_(x.nullable, y.first);
+  r.singles = if_(y.nullable, x.singles);
+  r.singles |= if_(x.nullable, y.singles);
+  r.pairs = x.pairs;
+  add_product(r.pairs, x.singles, y.first);
+  if (x.nullable)
+    for (int a = 0; a < 256; ++a) r.pairs[a] |= y.pairs[a];
+  r.nullable = x.nullable && y.nullable;
+  return r;
+}
+
+Info alternative(const Info& x, const Info& y) {
+  Info r = x;
+  r.first |= y.first;
+  r.singles |= y.singles;
+  for (int a = 0; a < 256; ++a) r.pairs[a] |= y.pairs[a];
+  r.nullable = x.nullable || y.nullable;
+  return r;
+}
+
+// X+: a single byte of X may be followed by any further string of X.
+Info plus(const Info& x) {
+  Info r = x;
+  add_product(r.pairs, x.singles, x.first);
+  return r;
+}
 
 class Reader {
  public:
@@ -39,6 +82,8 @@ class Reader {
     Analysis a;
     a.ok = ok_ && i_ == s_.size();
     a.first = info.first;
+    a.singles = info.singles;
+    a.pairs = info.pairs;
     a.nullable = info.nullable;
     a.unanchored = std::move(out_);
     return a;
@@ -56,9 +101,7 @@ class Reader {
     while (ok_ && more() && peek() == '|') {
       out_ += '|';
       ++i_;
-      Info alt = sequence(at_start);
-      all.first |= alt.first;
-      all.nullable = all.nullable || alt.nullable;
+      all = alternative(all, sequence(at_start));
     }
     return all;
   }
@@ -75,8 +118,7 @@ class Reader {
       }
       Info item = quantified(at_start);
       at_start = false;
-      if (seq.nullable) seq.first |= item.first;
-      seq.nullable = seq.nullable && item.nullable;
+      seq = concat(seq, item);
     }
     return seq;
   }
@@ -92,10 +134,12 @@ class Reader {
     if (q == '*' || q == '?') {
       out_ += q;
       ++i_;
+      if (q == '*') atom_info = plus(atom_info);
       atom_info.nullable = true;
     } else if (q == '+') {
       out_ += q;
       ++i_;
+      atom_info = plus(atom_info);
     } else if (q == '{') {
       std::size_t j = i_ + 1;
       unsigned n = 0;
@@ -103,7 +147,9 @@ class Reader {
       if (j == i_ + 1 || j >= s_.size() || s_[j] != '}') return fail(), atom_info;
       out_.append(s_.substr(i_, j + 1 - i_));
       i_ = j + 1;
-      if (n == 0) atom_info = Info{};
+      Info repeated;  // the empty sequence
+      for (unsigned k = 0; k < n; ++k) repeated = concat(repeated, atom_info);
+      atom_info = repeated;
     }
     if (more() && (peek() == '*' || peek() == '+' || peek() == '?' || peek() == '{')) fail();  // lazy or stacked
     return atom_info;
@@ -132,6 +178,7 @@ class Reader {
     if (c == '\\') {
       if (i_ + 1 >= s_.size() || !is_punct(s_[i_ + 1])) return fail(), info;
       info.first.set(static_cast<std::uint8_t>(s_[i_ + 1]));
+      info.singles = info.first;
       out_.append(s_.substr(i_, 2));
       i_ += 2;
       return info;
@@ -140,6 +187,7 @@ class Reader {
     if (c == '.' || c == '$' || c == '*' || c == '+' || c == '?' || c == '{' || c == '}' || c == ']')
       return fail(), info;
     info.first.set(static_cast<std::uint8_t>(c));
+    info.singles = info.first;
     out_ += c;
     ++i_;
     return info;
@@ -181,6 +229,7 @@ class Reader {
     } else {
       info.first = members;
     }
+    info.singles = info.first;
     return info;
   }
 

@@ -100,16 +100,30 @@ std::string_view expression(int slot) noexcept {
   return kExpressions[slot];
 }
 
-const std::array<ByteSet, kSlots>& first_bytes() noexcept {
-  static const std::array<ByteSet, kSlots> sets = [] {
-    std::array<ByteSet, kSlots> s{};
+Prefixes::Prefixes(const Analysis& a) : first_(a.first), singles_(a.singles) {
+  int rows = 1;
+  for (int b = 0; b < 256; ++b) {
+    if (!a.first.test(std::uint8_t(b)) || a.pairs[b].empty()) continue;
+    int r = 1;
+    while (r < rows && rows_[r].words != a.pairs[b].words) ++r;
+    if (r == rows) {
+      GLYPHMEND_CHECK(rows < int(rows_.size()));
+      rows_[rows++] = a.pairs[b];
+    }
+    row_of_[b] = std::uint8_t(r);
+  }
+}
+
+const std::array<Prefixes, kSlots>& prefixes() noexcept {
+  static const std::array<Prefixes, kSlots> sets = [] {
+    std::array<Prefixes, kSlots> s{};
     for (int slot = 0; slot < kSlots; ++slot) {
       if (kExpressions[slot].empty()) continue;
       const Analysis a = analyse(kExpressions[slot]);
       // A nullable expression could match before any byte; the matcher's
       // skip would then be wrong, so such a table is a fault.
       GLYPHMEND_CHECK(a.ok && !a.nullable);
-      s[slot] = a.first;
+      s[slot] = Prefixes(a);
     }
     return s;
   }();

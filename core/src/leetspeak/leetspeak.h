@@ -9,8 +9,9 @@
 //
 // Two aids let the matcher skip the engine where it cannot matter, without
 // changing any result:
-//   * first_bytes(slot): the bytes a match can begin with, derived from the
-//     expression text by a small parser of the syntax the expressions use;
+//   * prefixes(): the first byte and first two bytes a match can begin with,
+//     derived from the expression text by a small parser of the syntax the
+//     expressions use;
 //   * search(slot, text): the leftmost match start of the expression with its
 //     "^" anchors removed (each of them stands where nothing has been consumed
 //     yet, which the parser checks), so one unanchored scan proves that no
@@ -52,16 +53,44 @@ std::string_view expression(int slot) noexcept;
 
 // What the parser derives from one expression text.
 struct Analysis {
-  ByteSet first;           // bytes a match can begin with
-  bool nullable = false;   // whether the empty string matches
+  ByteSet first;                   // bytes a match can begin with
+  ByteSet singles;                 // the one-byte matches
+  std::array<ByteSet, 256> pairs;  // pairs[a] holds b when a match can begin with a b
+  bool nullable = false;           // whether the empty string matches
   std::string unanchored;  // the text without its "^" anchors
   bool ok = false;         // the text used only the syntax the parser knows
 };
 Analysis analyse(std::string_view expression_text);
 
-// Per slot, the bytes a match can begin with (empty for c and s). Built once,
-// from the expression texts alone, without compiling anything.
-const std::array<ByteSet, kSlots>& first_bytes() noexcept;
+// Per slot, what a match can begin with, as the parser derives it from the
+// expression text (nothing can begin a match for c and s). Built once,
+// without compiling anything.
+class Prefixes {
+ public:
+  Prefixes() = default;
+  explicit Prefixes(const Analysis& a);
+
+  const ByteSet& first() const noexcept { return first_; }
+  // Whether an anchored run on `rest` (non-empty) can match, judged by its
+  // first two bytes: false means it certainly cannot.
+  bool may_match(const unsigned char* rest, std::size_t size) const noexcept {
+    const unsigned char a = rest[0];
+    if (!first_.test(a)) return false;
+    if (singles_.test(a)) return true;
+    return size >= 2 && rows_[row_of_[a]].test(rest[1]);
+  }
+  // The bytes that may follow `a` at the start of a match longer than one byte.
+  const ByteSet& second(std::uint8_t a) const noexcept { return rows_[row_of_[a]]; }
+  bool single(std::uint8_t a) const noexcept { return singles_.test(a); }
+
+ private:
+  ByteSet first_;
+  ByteSet singles_;
+  // Few distinct rows per expression; row 0 is empty.
+  std::array<std::uint8_t, 256> row_of_{};
+  std::array<ByteSet, 16> rows_{};
+};
+const std::array<Prefixes, kSlots>& prefixes() noexcept;
 
 // The compiled expression of a slot, or null for c and s. The first call in
 // the process compiles the whole table.

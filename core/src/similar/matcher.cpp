@@ -29,7 +29,7 @@
 namespace glyphmend::detail {
 
 Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
-    : similar_(&similar_table()), first_bytes_(&leetspeak::first_bytes()) {
+    : similar_(&similar_table()), prefixes_(&leetspeak::prefixes()) {
   // Patterns longer in bytes than the haystack cannot match; an empty
   // haystack makes next() yield nothing without decoding the pattern.
   if (pattern.empty() || pattern.size() > haystack.size()) haystack = {};
@@ -43,7 +43,7 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
   const char32_t p0 = decode(pattern, 0).code;
   const char32_t lp0 = lower_first(p0);
   const leetspeak::ByteSet* leet =
-      p0 < 0x80 && is_ascii_letter(p0) ? &(*first_bytes_)[(p0 | 0x20) - U'a'] : nullptr;
+      p0 < 0x80 && is_ascii_letter(p0) ? &(*prefixes_)[(p0 | 0x20) - U'a'].first() : nullptr;
   for (char32_t b = 0; b < 0x80; ++b) {
     const char32_t lb = lower_first(b);
     const bool may_match = lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)) ||

@@ -124,7 +124,7 @@ class Matcher {
   std::array<std::uint8_t, 256> skip_first_{};
   std::optional<char32_t> p1_;
   const SimilarTable* similar_ = nullptr;
-  const std::array<leetspeak::ByteSet, leetspeak::kSlots>* first_bytes_ = nullptr;
+  const std::array<leetspeak::Prefixes, leetspeak::kSlots>* prefixes_ = nullptr;
   std::array<LeetMemo, leetspeak::kSlots> memo_{};
 };
 

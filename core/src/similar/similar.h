@@ -15,8 +15,8 @@
 // Fast paths, with results identical to the plain definitions:
 //   * tier 2 is one bit lookup in a 128 x 128 table derived once from the
 //     groups region (the plain definition walks the 73 region bytes);
-//   * tier 3 skips the engine when the byte at the position cannot begin a
-//     match (leetspeak::first_bytes), and otherwise consults a per-letter
+//   * tier 3 skips the engine when the first two bytes at the position cannot
+//     begin a match (leetspeak::prefixes), and otherwise consults a per-letter
 //     memo of the next position from which the expression can match at all
 //     (leetspeak::search), so no stretch of the haystack is scanned twice.
 //
@@ -68,8 +68,8 @@ inline std::size_t Matcher::matches(char32_t haystack_cp, char32_t pattern_cp) n
   if (lh < 0x80 && lp < 0x80 && similar_->similar(lh, lp)) return own;
   if (pattern_cp < 0x80 && is_ascii_letter(pattern_cp)) {
     const int slot = int((pattern_cp | 0x20) - U'a');
-    const auto byte = static_cast<std::uint8_t>(haystack_[position_]);
-    if ((*first_bytes_)[slot].test(byte)) return leetspeak_at(slot);
+    const auto* rest = reinterpret_cast<const unsigned char*>(haystack_.data()) + position_;
+    if ((*prefixes_)[slot].may_match(rest, haystack_.size() - position_)) return leetspeak_at(slot);
   }
   return 0;
 }
