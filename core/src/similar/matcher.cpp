@@ -38,17 +38,16 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
   pattern_it_ = CachedPeek(pattern);
   if (haystack.empty()) return;
 
-  // The bytes the scan for p0 may step over: exactly the ASCII bytes for
-  // which each tier of matches() fails whatever follows them.
+  // What the scan for p0 needs to step over a byte without the full test.
   const char32_t p0 = decode(pattern, 0).code;
   const char32_t lp0 = lower_first(p0);
-  const leetspeak::ByteSet* leet =
-      p0 < 0x80 && is_ascii_letter(p0) ? &(*prefixes_)[(p0 | 0x20) - U'a'].first() : nullptr;
+  if (p0 < 0x80 && is_ascii_letter(p0)) {
+    p0_slot_ = int((p0 | 0x20) - U'a');
+    if (!(*prefixes_)[p0_slot_].first().empty()) p0_prefixes_ = &(*prefixes_)[p0_slot_];
+  }
   for (char32_t b = 0; b < 0x80; ++b) {
     const char32_t lb = lower_first(b);
-    const bool may_match = lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)) ||
-                           (leet && leet->test(static_cast<std::uint8_t>(b)));
-    skip_first_[b] = !may_match;
+    no_tier12_[b] = !(lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)));
   }
 }
 
@@ -62,12 +61,25 @@ bool Matcher::rewind_pattern() {
 }
 
 // Step 2.2: on success start_ and position_ mark the matched p0.
+//
+// The inner loop steps over ASCII bytes for which matches(byte, p0) is
+// certainly 0 without calling it: tiers 1 and 2 fail by no_tier12_, and
+// tier 3 fails because no match can begin with the first two bytes, or
+// because p0's memo already says no anchored run matches here. Those are the
+// answers matches() itself would give, and it would change nothing on them.
 bool Matcher::scan_for_first() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(haystack_.data());
   const std::size_t size = haystack_.size();
+  const leetspeak::Prefixes* leet = p0_prefixes_;
+  const LeetMemo& memo = memo_[p0_slot_];
+  std::size_t i = haystack_it_.offset();
   for (;;) {
-    std::size_t i = haystack_it_.offset();
-    while (i < size && skip_first_[bytes[i]]) ++i;
+    while (i < size) {
+      const unsigned char b = bytes[i];
+      if (!no_tier12_[b]) break;
+      if (leet && leet->may_match(bytes + i, size - i) && !(memo.from <= i && i < memo.next_start)) break;
+      ++i;
+    }
     haystack_it_.rebase(i);
     position_ = i;
     const char32_t ch = haystack_it_.next();
@@ -77,7 +89,7 @@ bool Matcher::scan_for_first() {
       position_ += n;
       return true;
     }
-    position_ = haystack_it_.offset();
+    i = position_ = haystack_it_.offset();
   }
 }
 

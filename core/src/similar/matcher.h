@@ -118,10 +118,13 @@ class Matcher {
 
   // The first pattern pair, taken on every rewind.
   char32_t p0_ = 0;
-  // skip_first_[b] is 1 for each ASCII byte b that cannot stand for p0 by any
-  // tier, so the scan for p0 steps over it without the full test; 0 for every
-  // other byte.
-  std::array<std::uint8_t, 256> skip_first_{};
+  // For the scan for p0: no_tier12_[b] is 1 for each ASCII byte b that
+  // tiers 1 and 2 cannot match with p0 (0 for every other byte), and
+  // p0_prefixes_ the leetspeak prefixes of p0's letter (null when p0 has no
+  // expression).
+  std::array<std::uint8_t, 256> no_tier12_{};
+  const leetspeak::Prefixes* p0_prefixes_ = nullptr;
+  int p0_slot_ = 0;
   std::optional<char32_t> p1_;
   const SimilarTable* similar_ = nullptr;
   const std::array<leetspeak::Prefixes, leetspeak::kSlots>* prefixes_ = nullptr;
