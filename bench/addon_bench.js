@@ -8,6 +8,7 @@
 //   cure ascii   cure(s).toString() for a 32-byte ASCII string
 //   cure styled  cure(s).toString() for a 32-byte string of fraktur letters
 //   cure 64KB    cure(s).toString() for a 64 KB text
+//   cure only    cure(s) for the 32-byte ASCII string, and toString alone
 //   contains     contains() on a cured chat line
 //   findMultiple findMultiple() of three words on the same line
 // and reports the median ns per call of several trials and its ratio to the
@@ -39,12 +40,15 @@ for (const [name, s, bytes] of [['ASCII32', ASCII32, 32], ['STYLED32', STYLED32,
 }
 
 const curedChat = glyphmend.cure(CHAT);
+const curedAscii = glyphmend.cure(ASCII32);
 let sink = 0;
 const benchmarks = [
   ['floor', () => { sink += floor.takeString(ASCII32) === null ? 1 : 0; }],
   ['cure ascii 32 B', () => { sink += glyphmend.cure(ASCII32).toString().length; }],
   ['cure styled 32 B', () => { sink += glyphmend.cure(STYLED32).toString().length; }],
   ['cure 64 KB', () => { sink += glyphmend.cure(TEXT64K).toString().length; }],
+  ['cure only 32 B', () => { sink += glyphmend.cure(ASCII32) === null ? 1 : 0; }],
+  ['toString', () => { sink += curedAscii.toString().length; }],
   ['contains', () => { sink += curedChat.contains('game') ? 1 : 0; }],
   ['findMultiple', () => { sink += curedChat.findMultiple(['hello', 'game', 'chess']).length; }],
 ];
