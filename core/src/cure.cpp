@@ -59,9 +59,9 @@ struct Admitted {
 };
 
 // The admission filter with the whitespace replacement.
-inline Admitted admit(char32_t c) noexcept {
+inline Admitted admit(char32_t c, bidi::ClassCache& class_of) noexcept {
   if (!admission_range(c)) return {c, kNotListed};
-  const std::uint8_t k = bidi::class_of(c);
+  const std::uint8_t k = class_of(c);
   if (k == static_cast<std::uint8_t>(Class::WS) && c >= 0x80) return {U' ', k};
   return {c, k};
 }
@@ -112,6 +112,7 @@ CuredString cure_ascii_text(std::string_view text, Options options, bool with_bi
 CuredString cure_without_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(text.size());
+  bidi::ClassCache class_of;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
@@ -124,7 +125,7 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       p += d.len;
       if (is_bidi_control(code)) continue;
     }
-    const Admitted a = admit(code);
+    const Admitted a = admit(code, class_of);
     if (a.cls == kNotListed) continue;
     if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
       // Whitespace bypasses the character cure on this path.
@@ -145,6 +146,7 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
   bidi::BidiText working;
   {
     bidi::ParagraphSplitter splitter(working, text.size());
+    bidi::ClassCache class_of;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
@@ -157,7 +159,7 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
       }
       const detail::Decoded d = detail::decode(p, end);
       p += d.len;
-      const Admitted a = admit(d.code);
+      const Admitted a = admit(d.code, class_of);
       if (a.cls == kNotListed) continue;
       if (a.code < 0x80) {
         splitter.push_ascii(static_cast<char>(a.code), static_cast<Class>(a.cls));
