@@ -53,7 +53,7 @@ ParagraphSplitter::ParagraphSplitter(BidiText& out, std::size_t reserve) : out_(
 void ParagraphSplitter::push(char32_t code, Class k) {
   const std::size_t offset = out_.text.size();
   detail::append_utf8(out_.text, code);
-  out_.initial.resize(out_.text.size(), k);
+  for (std::size_t i = offset; i < out_.text.size(); ++i) out_.initial.push_back(k);
   after_push(offset, k);
 }
 
