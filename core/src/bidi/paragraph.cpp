@@ -133,6 +133,18 @@ std::optional<CureError> resolve_explicit_levels(const BidiParagraph& paragraph,
   std::uint8_t* levels = text.levels.data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
 
+  // Without any explicit formatting character X1-X8 change nothing: every
+  // level stays the paragraph level (BN included), no class is overridden,
+  // and the paragraph is one level run. Prose takes this path.
+  bool explicit_formatting = false;
+  for (std::size_t i = start; i < end; ++i) {
+    explicit_formatting |= static_cast<std::uint8_t>(initial[i]) >= static_cast<std::uint8_t>(Class::LRE);
+  }
+  if (!explicit_formatting) {
+    runs.push_back({0, end - start});
+    return std::nullopt;
+  }
+
   // X1: the stack starts with the paragraph level; at most 125 entries above it.
   std::vector<StatusEntry> stack;
   stack.reserve(MAX_EXPLICIT_DEPTH + 2);
