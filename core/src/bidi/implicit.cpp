@@ -243,6 +243,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   bool after_al = false;         // W2: the last strong type seen was AL
   std::vector<std::size_t> pending_et;
   std::vector<std::size_t> pending_bn;
+  bool any_en = false;  // W7 has work only if a European number is left
 
   for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
     const std::size_t pos = p.pos;
@@ -303,6 +304,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
     }
     pending_bn.clear();
     prev_w5 = text.current[pos];
+    any_en |= prev_w5 == Class::EN;
     if (prev_w5 != Class::ET) {
       // W6: terminators that no European number claimed are neutrals.
       for (std::size_t q : pending_et) set_class(text, q, Class::ON);
@@ -313,6 +315,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   for (std::size_t q : pending_et) set_class(text, q, Class::ON);
 
   // W7: European numbers after L (or an L sos) are L.
+  if (!any_en) return;
   bool after_l = sequence.sos == Class::L;
   for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
     const Class k = text.current[p.pos];
