@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "bidi/class.h"
+#include "bidi_constants.h"
 #include "bidi/emit.h"
 #include "bidi/paragraph.h"
 #include "glyphmend/cured_string.h"
@@ -41,7 +42,7 @@ using bidi::Class;
 using bidi::kNotListed;
 
 // The admission ranges: true when the code point goes to the class lookup.
-inline bool admission_range(char32_t c) noexcept {
+constexpr bool admission_range(char32_t c) noexcept {
   if (c <= 0x09) return false;
   if (c <= 0x0D) return true;
   if (c <= 0x1F) return false;
@@ -65,6 +66,19 @@ inline Admitted admit(char32_t c, bidi::ClassCache& class_of) noexcept {
   if (k == static_cast<std::uint8_t>(Class::WS) && c >= 0x80) return {U' ', k};
   return {c, k};
 }
+
+// The admission filter and class lookup of every ASCII byte at once.
+struct AsciiAdmitted {
+  std::uint8_t classes[128];
+};
+constexpr AsciiAdmitted make_ascii_admitted() {
+  AsciiAdmitted a{};
+  for (unsigned c = 0; c < 128; ++c) {
+    a.classes[c] = admission_range(c) ? detail::kAsciiBidiClass[c] : kNotListed;
+  }
+  return a;
+}
+constexpr AsciiAdmitted kAsciiAdmitted = make_ascii_admitted();
 
 inline bool is_bidi_control(char32_t c) noexcept {
   return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
@@ -151,10 +165,7 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
     const auto* end = p + text.size();
     while (p < end) {
       if (*p < 0x80) {
-        const char c = static_cast<char>(*p++);
-        if (!admission_range(static_cast<unsigned char>(c))) continue;
-        const std::uint8_t k = bidi::class_of(static_cast<unsigned char>(c));
-        if (k != kNotListed) splitter.push_ascii(c, static_cast<Class>(k));
+        p = splitter.push_ascii_run(p, end, kAsciiAdmitted.classes);
         continue;
       }
       const detail::Decoded d = detail::decode(p, end);
