@@ -130,25 +130,34 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
-    char32_t code;
     if (*p < 0x80) {
-      code = *p++;
-    } else {
-      const detail::Decoded d = detail::decode(p, end);
-      code = d.code;
-      p += d.len;
-      if (is_bidi_control(code)) continue;
-    }
-    const Admitted a = admit(code, class_of);
-    if (a.cls == kNotListed) continue;
-    if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
-      // Whitespace bypasses the character cure on this path.
-      detail::append_utf8(out, a.code);
+      // A run of ASCII goes straight into the output buffer.
+      const auto* q = p;
+      while (q < end && *q < 0x80) ++q;
+      const std::size_t base = out.size();
+      out.resize(base + static_cast<std::size_t>(q - p));
+      char* w = out.data() + base;
+      for (; p < q; ++p) {
+        const std::uint8_t k = kAsciiAdmitted.classes[*p];
+        if (k == kNotListed) continue;
+        if (k == static_cast<std::uint8_t>(Class::WS)) {
+          *w++ = static_cast<char>(*p);  // whitespace bypasses the character cure
+          continue;
+        }
+        const int c = bidi::cure_ascii(*p, options);
+        if (c >= 0) *w++ = static_cast<char>(c);
+      }
+      out.resize(static_cast<std::size_t>(w - out.data()));
       continue;
     }
-    if (a.code < 0x80) {
-      const int c = bidi::cure_ascii(static_cast<unsigned char>(a.code), options);
-      if (c >= 0) out.push_back(static_cast<char>(c));
+    const detail::Decoded d = detail::decode(p, end);
+    p += d.len;
+    if (is_bidi_control(d.code)) continue;
+    const Admitted a = admit(d.code, class_of);
+    if (a.cls == kNotListed) continue;
+    if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
+      // Whitespace bypasses the character cure on this path (U+0020 now).
+      detail::append_utf8(out, a.code);
       continue;
     }
     out += detail::cure_char_inner(a.code, options);
