@@ -46,8 +46,9 @@ inline constexpr std::uint8_t kClassCount = 22;
 // The result of class_of() for a code point the table does not list.
 inline constexpr std::uint8_t kNotListed = 22;
 
-// The class lookup (called Class::new in the Rust-flavoured naming of the
-// original design; `new` is a keyword in C++, hence a free function): the
+// The class lookup, Class::new in the naming of the design (a constructor
+// function on the class type); `new` is a keyword in C++ and an enum cannot
+// carry functions, so it is this free function. It returns the raw byte: the
 // class value 0..21 of `code`, or kNotListed. Any 32-bit value is accepted.
 // ASCII is answered from a 128-entry array; everything else takes at most 11
 // probes of a binary search. Aborts if the table holds a class value >= 22.
