@@ -12,6 +12,8 @@
 // Each corpus also runs a baseline over the same bytes: a copy into a fresh
 // string with ASCII lowercasing, the least any cure must do. Compare the
 // bytes_per_second of a cure with its corpus's baseline from the same run.
+// bidi_only runs the bidirectional algorithm without the character cure, to
+// separate the two costs.
 //
 // Adversarial inputs: 100,000 nested embeddings, 100,000 nested isolates,
 // 100,000 unmatched closing brackets under a full bracket stack, and a 10 MB
@@ -26,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bidi/paragraph.h"
 #include "glyphmend/cured_string.h"
 #include "util/utf8.h"
 
@@ -187,6 +190,37 @@ void BM_Cure(benchmark::State& state, const std::string* text, std::uint32_t opt
   state.counters["out_bytes"] = static_cast<double>(out_size);
 }
 
+// The bidi algorithm alone: working text, P/X/W/N/I rules, L1 and L2, and
+// the walk in visual order, without the character cure.
+void BM_BidiOnly(benchmark::State& state, const std::string* text) {
+  namespace bidi = glyphmend::bidi;
+  bidi::BidiText working;
+  std::vector<std::uint8_t> line;
+  std::vector<bidi::VisualRun> runs;
+  for (auto _ : state) {
+    {
+      bidi::ParagraphSplitter splitter(working, text->size());
+      bidi::ClassCache class_of;
+      for (std::size_t i = 0; i < text->size();) {
+        const auto d = glyphmend::detail::decode(*text, i);
+        const std::uint8_t k = class_of(d.code);
+        if (k != bidi::kNotListed) splitter.push(d.code, static_cast<bidi::Class>(k));
+        i += d.len;
+      }
+      splitter.finish();
+    }
+    if (bidi::resolve_all(working)) state.SkipWithError("resolve failed");
+    std::size_t sum = 0;
+    for (const bidi::BidiParagraph& p : working.paragraphs) {
+      bidi::line_levels(p, working, line);
+      if (bidi::visual_runs(line, runs)) state.SkipWithError("reorder failed");
+      bidi::for_each_visual_code_point(p, working.text, runs, [&](std::size_t pos) { sum += pos; });
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
+}
+
 constexpr std::uint32_t kRtl = glyphmend::option::retain_hebrew | glyphmend::option::retain_arabic;
 
 int register_all() {
@@ -201,6 +235,7 @@ int register_all() {
     benchmark::RegisterBenchmark((std::string("cure_bidi/") + t.name).c_str(), BM_Cure, t.text, kRtl);
     benchmark::RegisterBenchmark((std::string("cure_nobidi/") + t.name).c_str(), BM_Cure, t.text,
                                  kRtl | glyphmend::option::disable_bidi);
+    benchmark::RegisterBenchmark((std::string("bidi_only/") + t.name).c_str(), BM_BidiOnly, t.text);
   }
   const struct {
     const char* name;
