@@ -45,9 +45,11 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
     p0_slot_ = int((p0 | 0x20) - U'a');
     if (!(*prefixes_)[p0_slot_].first().empty()) p0_prefixes_ = &(*prefixes_)[p0_slot_];
   }
+  scan_class_.fill(kTest);
   for (char32_t b = 0; b < 0x80; ++b) {
     const char32_t lb = lower_first(b);
-    no_tier12_[b] = !(lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)));
+    if (lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0))) continue;  // tier 1 or 2
+    scan_class_[b] = p0_prefixes_ && p0_prefixes_->first().test(static_cast<std::uint8_t>(b)) ? kLeet : kStep;
   }
 }
 
@@ -63,10 +65,11 @@ bool Matcher::rewind_pattern() {
 // Step 2.2: on success start_ and position_ mark the matched p0.
 //
 // The inner loop steps over ASCII bytes for which matches(byte, p0) is
-// certainly 0 without calling it: tiers 1 and 2 fail by no_tier12_, and
-// tier 3 fails because no match can begin with the first two bytes, or
-// because p0's memo already says no anchored run matches here. Those are the
-// answers matches() itself would give, and it would change nothing on them.
+// certainly 0 without calling it: tiers 1 and 2 fail by scan_class_, and
+// tier 3 fails because no match can begin with the byte (kStep) or its first
+// two bytes, or because p0's memo already says no anchored run matches here.
+// Those are the answers matches() itself would give, and it would change
+// nothing on them.
 bool Matcher::scan_for_first() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(haystack_.data());
   const std::size_t size = haystack_.size();
@@ -75,9 +78,13 @@ bool Matcher::scan_for_first() {
   std::size_t i = haystack_it_.offset();
   for (;;) {
     while (i < size) {
-      const unsigned char b = bytes[i];
-      if (!no_tier12_[b]) break;
-      if (leet && leet->may_match(bytes + i, size - i) && !(memo.from <= i && i < memo.next_start)) break;
+      const std::uint8_t c = scan_class_[bytes[i]];
+      if (c == kStep) {
+        ++i;
+        continue;
+      }
+      if (c == kTest) break;
+      if (leet->may_match(bytes + i, size - i) && !(memo.from <= i && i < memo.next_start)) break;
       ++i;
     }
     haystack_it_.rebase(i);
