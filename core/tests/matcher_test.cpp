@@ -113,6 +113,11 @@ TEST(Matcher, FurtherCases) {
              "b",
        {{0, 4}}},
       {"a\xFF", "a\xEF\xBF\xBD", {{0, 4}}},
+      // After a failed attempt or a restart the pattern resumes from p0 and
+      // p1, so the next advance reaches p2 (replaying the pattern from its
+      // very start there would never get past p1).
+      {"abc", "abxabc", {{3, 6}}},
+      {"abc", "abab.c", {{2, 6}}},
       // After a completed attempt, a restart begins the next match.
       {"ab", "abab", {{0, 2}, {2, 4}}},
       {"aa", "aaaa", {{0, 4}}},

@@ -18,7 +18,8 @@
 //   * tier 3 skips the engine when the first two bytes at the position cannot
 //     begin a match (leetspeak::prefixes), and otherwise consults a per-letter
 //     memo of the next position from which the expression can match at all
-//     (leetspeak::search), so no stretch of the haystack is scanned twice.
+//     (leetspeak::search), so the engine reads the haystack a bounded number
+//     of times per letter instead of once per position (see similar.cpp).
 //
 // Tested by similar_test.cpp and matcher_test.cpp (against a reference
 // matcher built on the plain definitions).
