@@ -149,8 +149,8 @@ void BM_PlainAnchoredRuns(benchmark::State& state) {
   set_counters(state, text.size());
 }
 
-BENCHMARK(BM_Decode)->Arg(1 << 10)->Arg(64 << 10);
-BENCHMARK(BM_ContainsMiss)->ArgsProduct({{1 << 10, 64 << 10}, {0, 1, 2, 3, 4}});
+BENCHMARK(BM_Decode)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
+BENCHMARK(BM_ContainsMiss)->ArgsProduct({{64, 1 << 10, 64 << 10}, {0, 1, 2, 3, 4}});
 BENCHMARK(BM_FindMultiple50)->Arg(1 << 10)->Arg(64 << 10);
 BENCHMARK(BM_WorstCase)->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20}, benchmark::CreateDenseRange(0, 9, 1)});
 BENCHMARK(BM_PlainAnchoredRuns)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10);

@@ -24,6 +24,9 @@
 // Tested by matcher_test.cpp.
 #include "similar/matcher.h"
 
+#include <bit>
+#include <cstring>
+
 #include "similar/similar.h"
 
 namespace glyphmend::detail {
@@ -45,11 +48,27 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
     p0_slot_ = int((p0 | 0x20) - U'a');
     if (!(*prefixes_)[p0_slot_].first().empty()) p0_prefixes_ = &(*prefixes_)[p0_slot_];
   }
-  scan_class_.fill(kTest);
-  for (char32_t b = 0; b < 0x80; ++b) {
-    const char32_t lb = lower_first(b);
-    if (lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0))) continue;  // tier 1 or 2
-    scan_class_[b] = p0_prefixes_ && p0_prefixes_->first().test(static_cast<std::uint8_t>(b)) ? kLeet : kStep;
+  // Built from the bit sets rather than byte by byte: this runs once per
+  // Matcher, and short haystacks would otherwise pay for it noticeably.
+  std::memset(scan_class_.data(), kStep, 0x80);
+  std::memset(scan_class_.data() + 0x80, kTest, 0x80);
+  const auto mark = [this](std::uint64_t bits, unsigned base, std::uint8_t cls) {
+    for (; bits != 0; bits &= bits - 1) scan_class_[base + unsigned(std::countr_zero(bits))] = cls;
+  };
+  if (p0_prefixes_) {
+    const leetspeak::ByteSet& f = p0_prefixes_->first();
+    mark(f.words[0], 0, kLeet);
+    mark(f.words[1], 64, kLeet);
+  }
+  // Tiers 1 and 2 can succeed for an ASCII byte only when lp0 is ASCII (the
+  // lowercase of an ASCII byte is ASCII): on lp0 itself, its similar
+  // characters, and the uppercase forms of those that are letters.
+  if (lp0 < 0x80) {
+    scan_class_[lp0] = kTest;
+    mark(similar_->row_word(lp0, 0), 0, kTest);
+    mark(similar_->row_word(lp0, 1), 64, kTest);
+    for (char32_t up = U'A'; up <= U'Z'; ++up)
+      if (up + 0x20 == lp0 || similar_->similar(up + 0x20, lp0)) scan_class_[up] = kTest;
   }
 }
 

@@ -44,6 +44,8 @@ class SimilarTable {
   static SimilarTable from_region(std::span<const std::uint8_t> region) noexcept;
 
   bool similar(char32_t a, char32_t b) const noexcept { return (rows_[a][b >> 6] >> (b & 63)) & 1; }
+  // Bits 64 * word .. 64 * word + 63 of the row of `a`.
+  std::uint64_t row_word(char32_t a, unsigned word) const noexcept { return rows_[a][word]; }
 
  private:
   std::array<std::array<std::uint64_t, 2>, 128> rows_{};
