@@ -110,7 +110,7 @@ function main() {
     const props = proposals.get(own ? c : lower) ?? [];
     return cellHtml({
       c, name: names.get(c) ?? data.get(c).name, block: blockName(c), lower: own ? c : lower,
-      entry, overridden: entry && entry.source === 'review' ? props[0] : null, gate: gateOf(c),
+      entry, overridden: entry && entry.source === 'review' && props[0] && props[0].text !== entry.text ? props[0] : null, gate: gateOf(c),
     });
   });
 
