@@ -60,8 +60,8 @@ function selftest() {
   console.log('selftest passed');
 }
 
-function parseCodes(spec) {
-  return spec.split(/[\s,]+/).filter(Boolean).flatMap((part) => {
+function parseCodes(list) {
+  return list.split(/[\s,]+/).filter(Boolean).flatMap((part) => {
     const [a, b] = part.split('..').map((x) => parseInt(x.replace(/^U\+/i, ''), 16));
     if (Number.isNaN(a) || (b !== undefined && Number.isNaN(b))) throw new Error(`bad code point: ${part}`);
     const out = [];
