@@ -18,9 +18,9 @@
 // Rules (what is left out):
 //   - tags whose variant does not look like the original: <circle> and
 //     <square> (enclosed forms carry their own, longer translations), the
-//     Arabic positional forms <initial>, <medial>, <final> and <isolated>
-//     (their outlines differ from the letter's), <vertical> (rotated), and
-//     <fraction>;
+//     Arabic joining forms <initial>, <medial> and <final> (their outlines
+//     differ from the letter's; the <isolated> form is the letter's own
+//     outline and is kept), <vertical> (rotated), and <fraction>;
 //   - decompositions of more than one character;
 //   - code points that have an entry in another layer already, that
 //     lowercasing changes, that are unassigned or nonspacing marks;
@@ -43,7 +43,7 @@ import { loadTable } from './lib/sheet_data.mjs';
 import { gateOf } from './lib/sheet_gates.mjs';
 
 const OUTPUT = 'data/mechanical/40-variants.txt';
-const KEPT_TAGS = new Set(['', '<compat>', '<font>', '<super>', '<sub>', '<small>', '<narrow>', '<wide>', '<noBreak>']);
+const KEPT_TAGS = new Set(['', '<compat>', '<font>', '<super>', '<sub>', '<small>', '<narrow>', '<wide>', '<noBreak>', '<isolated>']);
 
 const data = unicodeDataMap();
 const names = nameMap();
