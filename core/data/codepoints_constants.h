@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 13042;
+inline constexpr std::size_t kCodepointTableSize = 17635;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 2001;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 12018;
+inline constexpr std::int32_t kMainLastIndex = 2751;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 16518;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 12420;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 16920;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 12493;
+inline constexpr std::uint32_t kStringPoolOffset = 16993;
 
 }  // namespace glyphmend::detail
 
