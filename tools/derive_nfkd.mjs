@@ -11,7 +11,8 @@
 //  - a decomposition that dropped a combining mark gets the diacritic flag,
 //    so retainDiacritics keeps é while keeping the bold a translated;
 //  - U+2044 FRACTION SLASH, which every vulgar fraction decomposes to, reads
-//    as "/" (so U+00BC gives "1/4");
+//    as "/" (so U+00BC gives "1/4"), and the dotless i and j that the
+//    mathematical italic dotless letters decompose to read as i and j;
 //  - results longer than 31 bytes, with controls, or made only of spaces
 //    (the spacing accents U+00A8, U+00B4, ...) are left out: a space carries
 //    no look-alike, and the cure already turns non-ASCII spaces into spaces;
@@ -27,7 +28,7 @@ import { toLower, mergeLines, writeDataFile } from './lib/table_common.mjs';
 
 const data = unicodeDataMap();
 const names = nameMap();
-const FOLD = new Map([[0x2044, '/']]);
+const FOLD = new Map([[0x2044, '/'], [0x0131, 'i'], [0x0237, 'j']]);
 
 function decompose(c, out, state) {
   const rec = data.get(c);

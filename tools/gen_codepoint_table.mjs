@@ -453,7 +453,11 @@ function printStats(t) {
   for (const r of strRecs) lens.set(r.text.length, (lens.get(r.text.length) ?? 0) + 1);
   out.push(`text lengths (main): ${[...lens].sort((a, b) => a[0] - b[0]).map(([k, v]) => `${k}:${v}`).join(' ')}`);
   const pairs = new Set(allText.map((r) => `${t.offsets.get(r.text)}/${r.text.length}`));
-  out.push(`string pool: ${t.pool.length} bytes; ${allText.length} string records use ${pairs.size} distinct slices`);
+  const covered = new Uint8Array(t.pool.length);
+  for (const r of allText) covered.fill(1, t.offsets.get(r.text), t.offsets.get(r.text) + r.text.length);
+  const csLens = cs.filter((r) => r.kind === 'text').map((r) => r.text.length).join(' ');
+  out.push(`string pool: ${t.pool.length} bytes (${covered.length - covered.reduce((a, b) => a + b, 0)} in no text); ` +
+    `${allText.length} string records use ${pairs.size} distinct slices; case-sensitive text lengths: ${csLens}`);
   const dia = m.filter((r) => r.gate & 1);
   const diaBy = new Map();
   for (const r of dia) {

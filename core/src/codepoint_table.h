@@ -1,5 +1,5 @@
 // The codepoint table (CODEPOINT_TABLE): lookup of a code point's translation.
-// The blob is built by tools/build_codepoint_table.mjs from data/ and embedded
+// The blob is built by tools/gen_codepoint_table.mjs from data/ and embedded
 // from core/data/codepoints.bin; its layout is described in
 // codepoint_table.cpp, beside the lookup. The region offsets and last indexes
 // come from core/data/codepoints_constants.h, generated with the blob.

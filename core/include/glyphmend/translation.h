@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "glyphmend/options.h"
 
@@ -81,8 +82,20 @@ class Translation {
   std::string owned_;
 };
 
-// Appends the UTF-8 form of a translation and consumes it.
-std::string& operator+=(std::string& out, Translation&& t);
+namespace detail {
+// Everything but an ASCII code point; use operator+=.
+std::string& append_translation(std::string& out, Translation&& t);
+}  // namespace detail
+
+// Appends the UTF-8 form of a translation and consumes it. Inline for the
+// common case, an ASCII code point, which is most of any cured text.
+inline std::string& operator+=(std::string& out, Translation&& t) {
+  if (t.is_code_point() && t.code() < 0x80) {
+    out.push_back(static_cast<char>(t.code()));
+    return out;
+  }
+  return detail::append_translation(out, std::move(t));
+}
 
 // The cure of one code point under `options`, for any 32-bit value: a value
 // that is not a Unicode scalar value (a surrogate, or above U+10FFFF) gives

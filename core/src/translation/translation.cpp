@@ -1,6 +1,6 @@
 // The cure of one code point: cure_char_inner(), the ascii-only and
 // alphanumeric-only filter ensure_stripped_if(), appending a Translation to a
-// string, and the public cure_char().
+// string (the non-ASCII part of operator+=), and the public cure_char().
 //
 // Order of decisions for a code point c (lower = first code point of its full
 // Unicode lowercase mapping; kept = c under retainCapitalization when
@@ -17,7 +17,9 @@
 // gated-off main record to step 4.
 //
 // Everything is allocation-free except uppercasing a pool text, which needs an
-// owned copy.
+// owned copy. The ASCII path of cure_char_inner and of operator+= is kept
+// free of a stack frame: plain ASCII text costs about two to three times a
+// bare UTF-8 encoding loop (bench/cure_char_bench.cpp).
 //
 // Tested by cure_char_test.cpp.
 #include <cstdint>
@@ -87,21 +89,20 @@ Translation ensure_stripped_if(Translation t, bool ascii_only, bool alphanumeric
   return t;
 }
 
-Translation cure_char_inner(std::uint32_t code, Options options) noexcept {
-  GLYPHMEND_CHECK(is_scalar_value(code));
+namespace {
+
+// Everything past the ASCII fast path. Kept out of line so that the fast path
+// needs no stack frame.
+[[gnu::noinline]] Translation cure_non_ascii(char32_t code, char32_t lower, Options options) noexcept {
   const bool retain_capitalization = options.has(option::retain_capitalization);
   const bool ascii_only = options.has(option::ascii_only);
   const bool alphanumeric_only = options.has(option::alphanumeric_only);
-
-  // ASCII needs no search in the case tables.
-  const char32_t lower = code < 0x80 ? ((code >= 'A' && code <= 'Z') ? code + 32 : code) : to_lower(code);
-  const char32_t kept = (retain_capitalization && lower != code) ? char32_t(code) : lower;
+  const char32_t kept = (retain_capitalization && lower != code) ? code : lower;
 
   if (kept < 0x80) {
     if (alphanumeric_only && !is_ascii_alphanumeric_or_space(kept)) return Translation::removed();
     return Translation::code_point(kept);
   }
-
   if (lower != code) {
     if (std::optional<Translation> t = translate_case_sensitive(options, code)) {
       Translation result = std::move(*t);
@@ -120,9 +121,27 @@ Translation cure_char_inner(std::uint32_t code, Options options) noexcept {
   return Translation::code_point(kept);
 }
 
+}  // namespace
+
+Translation cure_char_inner(std::uint32_t code, Options options) noexcept {
+  GLYPHMEND_CHECK(is_scalar_value(code));
+  if (code < 0x80) {
+    // ASCII lowercases to ASCII, so `kept` is ASCII: no table search.
+    const char32_t c = code;
+    const char32_t kept = (c >= 'A' && c <= 'Z' && !options.has(option::retain_capitalization)) ? c + 32 : c;
+    if (options.has(option::alphanumeric_only) && !is_ascii_alphanumeric_or_space(kept)) {
+      return Translation::removed();
+    }
+    return Translation::code_point(kept);
+  }
+  return cure_non_ascii(code, to_lower(code), options);
+}
+
 }  // namespace detail
 
-std::string& operator+=(std::string& out, Translation&& t) {
+// Appending: operator+= (inline in translation.h) writes an ASCII code point
+// itself and hands everything else here.
+std::string& detail::append_translation(std::string& out, Translation&& t) {
   switch (t.kind()) {
     case Translation::Kind::CodePoint:
       detail::append_utf8(out, t.code());
@@ -134,9 +153,10 @@ std::string& operator+=(std::string& out, Translation&& t) {
       break;
   }
   // Consume it: an owned buffer is released here, not when the caller's
-  // moved-from object goes out of scope.
-  Translation spent = std::move(t);
-  (void)spent;
+  // moved-from object goes out of scope. Views need no work.
+  if (t.owns_text()) {
+    Translation spent = std::move(t);
+  }
   return out;
 }
 

@@ -1,0 +1,532 @@
+// Isolating run sequences (BD13, X10), weak types (W2-W7), paired brackets
+// (BD16, N0), neutrals (N1, N2) and implicit levels (I1, I2).
+//
+// Approach: every rule walks the level runs of a sequence with a cursor
+// (run index, byte offset) that steps one code point at a time, so a
+// sequence is never copied into a separate index array. All bytes of a code
+// point always share one class, so the rules decide once per code point and
+// write the result to every byte; that gives the same result as visiting
+// every byte, which is how the rules are usually stated for byte arrays.
+//
+// Compromises (see paragraph.h for the full list):
+//   - W1 is absent: no NSM reaches the resolver.
+//   - W2 to W7 run in one pass with pending lists of ET and BN positions
+//     instead of one pass per rule; W4 decides a separator when it is
+//     reached, looking ahead past set-aside characters for the next class.
+//   - Characters set aside by X9 stay in the text as BN: rules skip them
+//     where UAX #9 would not see them, and they join the class of the
+//     separator or bracket beside them when that is resolved.
+//   - BD16 stops identifying at the 64th unmatched opening bracket, keeping
+//     the pairs found before.
+//
+// Tested by bidi_implicit_test.cpp, bidi_conformance_test.cpp and
+// bidi_reference_test.cpp.
+#include "bidi/paragraph.h"
+
+#include <algorithm>
+
+#include "util/utf8.h"
+
+namespace glyphmend::bidi {
+namespace {
+
+inline bool is_set_aside(Class k) noexcept {
+  switch (k) {
+    case Class::LRE: case Class::RLE: case Class::PDF: case Class::LRO: case Class::RLO: case Class::BN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline bool is_isolate_initiator(Class k) noexcept {
+  return k == Class::LRI || k == Class::RLI || k == Class::FSI;
+}
+
+inline bool is_neutral_or_isolate(Class k) noexcept {
+  switch (k) {
+    case Class::B: case Class::S: case Class::WS: case Class::ON: case Class::BN:
+    case Class::LRI: case Class::RLI: case Class::FSI: case Class::PDI:
+      return true;
+    default:
+      return false;
+  }
+}
+
+inline Class direction_of_level(unsigned level) noexcept { return (level & 1) ? Class::R : Class::L; }
+
+// Walks the code points of one sequence in sequence order. Positions are
+// absolute byte offsets of the working text.
+class Cursor {
+ public:
+  Cursor(const BidiText& text, const BidiParagraph& paragraph, const IsolatingRunSequence& sequence)
+      : bytes_(reinterpret_cast<const unsigned char*>(text.text.data())),
+        base_(paragraph.start),
+        runs_(sequence.runs) {}
+
+  struct Position {
+    std::size_t run;
+    std::size_t pos;  // first byte of a code point
+  };
+
+  Position begin() const noexcept { return {0, base_ + runs_[0].start}; }
+  bool at_end(const Position& p) const noexcept { return p.run >= runs_.size(); }
+
+  // The next code point in sequence order (at_end when past the last run).
+  Position next(Position p) const noexcept {
+    p.pos += lead_length(bytes_[p.pos]);
+    while (p.run < runs_.size() && p.pos >= base_ + runs_[p.run].end) {
+      ++p.run;
+      if (p.run < runs_.size()) p.pos = base_ + runs_[p.run].start;
+    }
+    return p;
+  }
+
+  // The previous code point, or false at the start of the sequence.
+  bool prev(Position& p) const noexcept {
+    std::size_t run = p.run;
+    std::size_t pos = p.pos;
+    while (pos == base_ + runs_[run].start) {
+      if (run == 0) return false;
+      --run;
+      pos = base_ + runs_[run].end;
+    }
+    --pos;
+    while ((bytes_[pos] & 0xC0) == 0x80) --pos;
+    p = {run, pos};
+    return true;
+  }
+
+  std::size_t length(std::size_t pos) const noexcept { return lead_length(bytes_[pos]); }
+
+ private:
+  const unsigned char* bytes_;
+  std::size_t base_;
+  const std::vector<LevelRun>& runs_;
+};
+
+// Writes class k to every byte of the code point at pos.
+inline void set_class(BidiText& text, std::size_t pos, Class k) noexcept {
+  const std::size_t n = lead_length(static_cast<unsigned char>(text.text[pos]));
+  for (std::size_t j = 0; j < n; ++j) text.current[pos + j] = k;
+}
+
+// Offset of the last kept code point in [a, b), or b when there is none.
+std::size_t last_kept(const BidiText& text, std::size_t a, std::size_t b) noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+  std::size_t i = b;
+  while (i > a) {
+    --i;
+    while (i > a && (bytes[i] & 0xC0) == 0x80) --i;
+    if (!is_set_aside(text.initial[i])) return i;
+  }
+  return b;
+}
+
+// Offset of the first kept code point in [a, b), or b when there is none.
+std::size_t first_kept(const BidiText& text, std::size_t a, std::size_t b) noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+  for (std::size_t i = a; i < b; i += lead_length(bytes[i])) {
+    if (!is_set_aside(text.initial[i])) return i;
+  }
+  return b;
+}
+
+// X10: sos and eos of a sequence whose runs are already in place.
+void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, IsolatingRunSequence& sequence,
+                 bool after_isolate_rule) {
+  const std::size_t base = paragraph.start;
+  const std::uint8_t* levels = text.levels.data();
+  const LevelRun& first = sequence.runs.front();
+  const LevelRun& last = sequence.runs.back();
+
+  // Start level: the first kept position in sequence order.
+  std::uint8_t start_level = levels[base + first.start];
+  for (const LevelRun& run : sequence.runs) {
+    const std::size_t k = first_kept(text, base + run.start, base + run.end);
+    if (k < base + run.end) {
+      start_level = levels[k];
+      break;
+    }
+  }
+  // End level: the last kept position in sequence order.
+  std::uint8_t end_level = levels[base + last.end - 1];
+  for (std::size_t r = sequence.runs.size(); r-- > 0;) {
+    const LevelRun& run = sequence.runs[r];
+    const std::size_t k = last_kept(text, base + run.start, base + run.end);
+    if (k < base + run.end) {
+      end_level = levels[k];
+      break;
+    }
+  }
+  // Before level: the last kept position before the first run, in the paragraph.
+  std::uint8_t before_level = paragraph.level;
+  {
+    const std::size_t k = last_kept(text, base, base + first.start);
+    if (k < base + first.start) before_level = levels[k];
+  }
+  // After level: the first kept position at or after the last run's end; the
+  // paragraph level when the sequence ends with an isolate initiator.
+  std::uint8_t after_level = paragraph.level;
+  bool ends_with_initiator = false;
+  if (after_isolate_rule) {
+    const std::size_t k = last_kept(text, base, base + last.end);
+    ends_with_initiator = k < base + last.end && is_isolate_initiator(text.initial[k]);
+  }
+  if (!ends_with_initiator && base + last.end < paragraph.end) {
+    const std::size_t k = first_kept(text, base + last.end, paragraph.end);
+    if (k < paragraph.end) after_level = levels[k];
+  }
+  sequence.sos = direction_of_level(std::max(start_level, before_level));
+  sequence.eos = direction_of_level(std::max(end_level, after_level));
+}
+
+}  // namespace
+
+std::optional<CureError> build_run_sequences(const BidiParagraph& paragraph, const BidiText& text,
+                                             const std::vector<LevelRun>& runs,
+                                             std::vector<IsolatingRunSequence>& sequences) {
+  sequences.clear();
+  const std::size_t base = paragraph.start;
+  if (!paragraph.has_isolates) {
+    // Without isolates every level run is a sequence of its own.
+    sequences.reserve(runs.size());
+    for (const LevelRun& run : runs) {
+      IsolatingRunSequence sequence;
+      sequence.runs.push_back(run);
+      set_sos_eos(paragraph, text, sequence, false);
+      sequences.push_back(std::move(sequence));
+    }
+    return std::nullopt;
+  }
+
+  // BD13: a run ending with an isolate initiator continues in the run that
+  // starts with its matching PDI.
+  std::vector<std::vector<LevelRun>> unfinished(1);
+  std::vector<std::vector<LevelRun>> finished;
+  for (const LevelRun& run : runs) {
+    const Class start_class = text.initial[base + run.start];
+    const std::size_t k = last_kept(text, base + run.start, base + run.end);
+    const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+    std::vector<LevelRun> list;
+    if (start_class == Class::PDI && unfinished.size() > 1) {
+      list = std::move(unfinished.back());
+      unfinished.pop_back();
+    }
+    list.push_back(run);
+    if (is_isolate_initiator(end_class)) {
+      unfinished.push_back(std::move(list));
+    } else {
+      finished.push_back(std::move(list));
+    }
+  }
+  while (!unfinished.empty()) {
+    if (!unfinished.back().empty()) finished.push_back(std::move(unfinished.back()));
+    unfinished.pop_back();
+  }
+
+  sequences.reserve(finished.size());
+  for (auto& list : finished) {
+    if (list.empty()) return CureError::MalformedRunSequence;
+    IsolatingRunSequence sequence;
+    sequence.runs = std::move(list);
+    set_sos_eos(paragraph, text, sequence, true);
+    sequences.push_back(std::move(sequence));
+  }
+  return std::nullopt;
+}
+
+void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+  const Cursor cursor(text, paragraph, sequence);
+  Class prev_w4 = sequence.sos;  // W4: the class before the separator
+  Class prev_w5 = sequence.sos;  // W5: the class before a terminator
+  bool after_al = false;         // W2: the last strong type seen was AL
+  std::vector<std::size_t> pending_et;
+  std::vector<std::size_t> pending_bn;
+  bool any_en = false;  // W7 has work only if a European number is left
+
+  for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
+    const std::size_t pos = p.pos;
+    Class k = text.current[pos];
+    // X9: boundary neutrals are invisible to the weak rules.
+    if (k == Class::BN) {
+      pending_bn.push_back(pos);
+      continue;
+    }
+    // W2: EN after AL is AN. W3: AL is R.
+    const Class before = k;
+    if (k == Class::EN && after_al) k = Class::AN;
+    if (k == Class::AL) k = Class::R;
+    if (k != before) set_class(text, pos, k);
+    if (before == Class::L || before == Class::R) after_al = false;
+    if (before == Class::AL) after_al = true;
+
+    const Class remembered = k;
+    if (k == Class::EN) {
+      // W5: terminators before a European number join it.
+      for (std::size_t q : pending_et) set_class(text, q, Class::EN);
+      pending_et.clear();
+    }
+    if (k == Class::ES || k == Class::CS) {
+      // W4: a single separator between two numbers of one kind joins them.
+      Class next = sequence.eos;
+      for (Cursor::Position q = cursor.next(p); !cursor.at_end(q); q = cursor.next(q)) {
+        const Class c = text.current[q.pos];
+        if (c == Class::LRE || c == Class::RLE || c == Class::PDF || c == Class::LRO || c == Class::RLO ||
+            c == Class::BN)
+          continue;
+        next = c;
+        break;
+      }
+      if (next == Class::EN && after_al) next = Class::AN;
+      Class result = Class::ON;
+      if (prev_w4 == Class::EN && next == Class::EN) {
+        result = Class::EN;
+      } else if (prev_w4 == Class::AN && next == Class::AN && k == Class::CS) {
+        result = Class::AN;
+      }
+      set_class(text, pos, result);
+      if (result == Class::ON) {
+        // W6: the separator is a neutral now, and so are the BNs beside it.
+        Cursor::Position q = p;
+        while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, Class::ON);
+        for (q = cursor.next(p); !cursor.at_end(q) && text.current[q.pos] == Class::BN; q = cursor.next(q))
+          set_class(text, q.pos, Class::ON);
+      }
+    } else if (k == Class::ET) {
+      // W5: a terminator after a European number joins it; one before waits.
+      if (prev_w5 == Class::EN) {
+        set_class(text, pos, Class::EN);
+      } else {
+        pending_et.insert(pending_et.end(), pending_bn.begin(), pending_bn.end());
+        pending_et.push_back(pos);
+      }
+    }
+    pending_bn.clear();
+    prev_w5 = text.current[pos];
+    any_en |= prev_w5 == Class::EN;
+    if (prev_w5 != Class::ET) {
+      // W6: terminators that no European number claimed are neutrals.
+      for (std::size_t q : pending_et) set_class(text, q, Class::ON);
+      pending_et.clear();
+    }
+    prev_w4 = remembered;
+  }
+  for (std::size_t q : pending_et) set_class(text, q, Class::ON);
+
+  // W7: European numbers after L (or an L sos) are L.
+  if (!any_en) return;
+  bool after_l = sequence.sos == Class::L;
+  for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
+    const Class k = text.current[p.pos];
+    if (k == Class::EN && after_l) {
+      set_class(text, p.pos, Class::L);
+    } else if (k == Class::L) {
+      after_l = true;
+    } else if (k == Class::R || k == Class::AL) {
+      after_l = false;
+    }
+  }
+}
+
+namespace {
+
+struct StackEntry {
+  std::size_t pos;
+  std::uint32_t key;
+  std::size_t run;
+};
+
+// EN and AN count as R for N0 and N1.
+inline Class strong_of(Class k) noexcept {
+  if (k == Class::EN || k == Class::AN) return Class::R;
+  return k;
+}
+
+}  // namespace
+
+void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
+                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
+  const std::size_t base = paragraph.start;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+  pairs.clear();
+  StackEntry stack[kBracketStackDepth];
+  std::size_t depth = 0;
+  bool overflow = false;
+  for (std::size_t r = 0; r < sequence.runs.size() && !overflow; ++r) {
+    const LevelRun& run = sequence.runs[r];
+    for (std::size_t i = base + run.start; i < base + run.end; i += lead_length(bytes[i])) {
+      if (text.current[i] != Class::ON) continue;
+      const std::uint32_t code = detail::decode(text.text, i).code;
+      const std::optional<Bracket> bracket = lookup_bracket(code);
+      if (!bracket) continue;
+      if (bracket->kind == BracketKind::Opening) {
+        if (depth == kBracketStackDepth) {
+          overflow = true;
+          break;
+        }
+        stack[depth++] = {i, bracket->key, r};
+      } else {
+        for (std::size_t s = depth; s-- > 0;) {
+          if (stack[s].key == bracket->key) {
+            pairs.push_back({stack[s].pos, i, stack[s].run, r});
+            depth = s;
+            break;
+          }
+        }
+      }
+    }
+  }
+  // Pairs are resolved in the order of their opening brackets.
+  if (pairs.size() <= 20) {
+    for (std::size_t a = 1; a < pairs.size(); ++a) {
+      const BracketPair x = pairs[a];
+      std::size_t b = a;
+      while (b > 0 && pairs[b - 1].open > x.open) {
+        pairs[b] = pairs[b - 1];
+        --b;
+      }
+      pairs[b] = x;
+    }
+  } else {
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
+  }
+}
+
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+  const std::size_t base = paragraph.start;
+  // BD16: identify bracket pairs with a bounded stack.
+  std::vector<BracketPair> pairs;
+  identify_bracket_pairs(paragraph, text, sequence, pairs);
+  if (pairs.empty()) return;
+
+  // N0: the embedding direction e of the sequence.
+  const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
+  const Class opposite = e == Class::L ? Class::R : Class::L;
+  const Cursor cursor(text, paragraph, sequence);
+  for (const BracketPair& pair : pairs) {
+    // N0 b: a strong type equal to e inside the brackets settles them to e.
+    bool settled = false;
+    bool seen_opposite = false;
+    Class direction = e;
+    for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
+         !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
+      const Class k = strong_of(text.current[p.pos]);
+      if (k == e) {
+        settled = true;
+        break;
+      }
+      if (k == opposite) seen_opposite = true;
+    }
+    if (!settled && seen_opposite) {
+      // N0 c: only the opposite direction inside; the context before decides.
+      Class context = sequence.sos;
+      Cursor::Position p{pair.open_run, pair.open};
+      while (cursor.prev(p)) {
+        const Class k = text.current[p.pos];
+        if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
+          context = strong_of(k);
+          break;
+        }
+      }
+      // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
+      direction = context == opposite ? opposite : e;
+      settled = true;
+    }
+    // N0 d: nothing strong inside: the pair is left to N1 and N2.
+    if (!settled) continue;
+    set_class(text, pair.open, direction);
+    set_class(text, pair.close, direction);
+    // Boundary neutrals beside the brackets take their direction.
+    Cursor::Position q{pair.open_run, pair.open};
+    while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
+    for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+         q = cursor.next(q))
+      set_class(text, q.pos, direction);
+    for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+         q = cursor.next(q))
+      set_class(text, q.pos, direction);
+  }
+}
+
+void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+  const Cursor cursor(text, paragraph, sequence);
+  const Class e = direction_of_level(text.levels[paragraph.start + sequence.runs.front().start]);
+  const auto numeric_or_r = [](Class k) { return k == Class::R || k == Class::AN || k == Class::EN; };
+  Class prev = sequence.sos;
+  Cursor::Position p = cursor.begin();
+  while (!cursor.at_end(p)) {
+    if (!is_neutral_or_isolate(text.current[p.pos])) {
+      prev = text.current[p.pos];
+      p = cursor.next(p);
+      continue;
+    }
+    // A maximal stretch of neutrals and isolate formatting characters.
+    const Cursor::Position first = p;
+    while (!cursor.at_end(p) && is_neutral_or_isolate(text.current[p.pos])) p = cursor.next(p);
+    const Class next = cursor.at_end(p) ? sequence.eos : text.current[p.pos];
+    // N1: between two strong types of one direction (numbers count as R) the
+    // neutrals take it. N2: otherwise they take the embedding direction.
+    Class resolved = e;
+    if (numeric_or_r(prev) && numeric_or_r(next)) {
+      resolved = Class::R;
+    } else if (prev == Class::L && next == Class::L) {
+      resolved = Class::L;
+    }
+    for (Cursor::Position q = first; q.run != p.run || q.pos != p.pos; q = cursor.next(q)) {
+      set_class(text, q.pos, resolved);
+      if (cursor.at_end(q)) break;
+    }
+  }
+}
+
+std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, BidiText& text) {
+  std::uint8_t* levels = text.levels.data();
+  const Class* current = text.current.data();
+  const Class* initial = text.initial.data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+  // All bytes of a code point share class and level, so each code point is
+  // decided once and its level copied to its other bytes.
+  for (std::size_t i = paragraph.start; i < paragraph.end;) {
+    const std::size_t n = lead_length(bytes[i]);
+    std::uint8_t level = levels[i];
+    const Class k = current[i];
+    if (is_set_aside(initial[i])) {
+      // X9 characters follow the byte before them (the paragraph level at the start).
+      level = i == paragraph.start ? paragraph.level : levels[i - 1];
+    } else if ((level & 1) == 0) {
+      // I1: at an even level R goes up one, AN and EN two.
+      if (k == Class::R) {
+        if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
+        level = static_cast<std::uint8_t>(level + 1);
+      } else if (k == Class::EN || k == Class::AN) {
+        if (level > MAX_IMPLICIT_DEPTH - 2) return CureError::LevelAboveImplicitDepth;
+        level = static_cast<std::uint8_t>(level + 2);
+      }
+    } else if (k == Class::L || k == Class::EN || k == Class::AN) {
+      // I2: at an odd level L, EN and AN go up one.
+      if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
+      level = static_cast<std::uint8_t>(level + 1);
+    }
+    for (std::size_t j = 0; j < n; ++j) levels[i + j] = level;
+    i += n;
+  }
+  return std::nullopt;
+}
+
+std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
+                                           const std::vector<LevelRun>& runs) {
+  if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
+  std::vector<IsolatingRunSequence> sequences;
+  if (auto error = build_run_sequences(paragraph, text, runs, sequences)) return error;
+  for (const IsolatingRunSequence& sequence : sequences) {
+    if (sequence.runs.empty()) return CureError::MalformedRunSequence;
+    apply_weak_rules(paragraph, text, sequence);
+    apply_bracket_rule(paragraph, text, sequence);
+    apply_neutral_rules(paragraph, text, sequence);
+  }
+  return apply_implicit_levels(paragraph, text);
+}
+
+}  // namespace glyphmend::bidi

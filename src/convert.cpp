@@ -1,0 +1,466 @@
+// src/convert.cpp: value conversion and error reporting of the Node.js binding.
+//
+// What: the implementation of convert.h. Every Node-API status is checked;
+// a non-ok status becomes a BindingError carrying that status, and nothing
+// is thrown here except by throw_binding_error.
+//
+// Approach:
+// - Strings cost two napi_get_value_string_utf8 calls (length, then bytes)
+//   and one allocation of the UTF-8 length plus one. The bytes are taken as
+//   the host writes them; unpaired surrogates arrive as the host encodes them
+//   (U+FFFD) and NULs stay in.
+// - describe_js_value may run JavaScript (JSON.stringify, a toJSON method, a
+//   `name` getter). When that code throws, the exception is taken off the
+//   engine and kept in the error as `raw_exception`; throw_binding_error
+//   rethrows it when it is an Error, or wraps its string form otherwise.
+// - Class identity: each instance is tagged with napi_type_tag_object before
+//   it is wrapped. native_of_this checks the tag, never a field of the native
+//   data, so an object wrapped by another addon is rejected without touching
+//   its memory.
+//
+// Compromises: failures of napi_is_exception_pending and
+// napi_get_and_clear_last_exception while throwing cannot be reported to
+// JavaScript; they end the process through napi_fatal_error.
+//
+// Tested by test/convert.test.js, test/cured_string.test.js, test/match.test.js.
+#include "convert.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace glyphmend_node {
+namespace {
+
+// Random 128-bit tags, one per class; only their distinctness matters.
+constexpr napi_type_tag CURED_STRING_TAG = {0x8d1f3c5a27e04b91ULL, 0xa46e0c93f7d2b158ULL};
+constexpr napi_type_tag MATCH_TAG = {0x3b7e92d1c45a0f68ULL, 0x91c2e7a48b305df6ULL};
+
+const napi_type_tag* tag_of(ClassId id) noexcept {
+  return id == ClassId::CuredString ? &CURED_STRING_TAG : &MATCH_TAG;
+}
+
+BindingError error_of(napi_status status, std::string reason = {}) {
+  return BindingError{status, std::move(reason), nullptr};
+}
+
+// "text `name` text" with the class name in place of {}.
+std::string with_class(std::string_view before, ClassId id, std::string_view after) {
+  std::string s(before);
+  s += class_name(id);
+  s += after;
+  return s;
+}
+
+// Reads a JavaScript string as UTF-8 without building a message on failure.
+napi_status read_utf8(napi_env env, napi_value value, std::string* out) {
+  std::size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  if (status != napi_ok) return status;
+  out->assign(length, '\0');
+  std::size_t written = 0;
+  status = napi_get_value_string_utf8(env, value, out->data(), length + 1, &written);
+  if (status != napi_ok) return status;
+  out->resize(written);
+  return napi_ok;
+}
+
+// JavaScript code run by the binding threw: take the exception off the
+// engine and keep it in the error, with its string form as the reason.
+BindingError caught_exception(napi_env env) {
+  napi_value exception = nullptr;
+  if (napi_get_and_clear_last_exception(env, &exception) != napi_ok || exception == nullptr) {
+    return error_of(napi_generic_failure);
+  }
+  std::string reason;
+  napi_value as_string = nullptr;
+  if (napi_coerce_to_string(env, exception, &as_string) != napi_ok ||
+      read_utf8(env, as_string, &reason) != napi_ok) {
+    // A Symbol, or a toString that throws in turn: drop that second exception.
+    reason.clear();
+    napi_value ignored = nullptr;
+    bool pending = false;
+    if (napi_is_exception_pending(env, &pending) == napi_ok && pending) {
+      napi_get_and_clear_last_exception(env, &ignored);
+    }
+  }
+  // Only an object can be an Error worth rethrowing as it is, and Node-API 8
+  // makes references to objects only: a thrown primitive (`throw "boom"`)
+  // keeps no reference and becomes a new Error with its string form.
+  napi_valuetype type = napi_undefined;
+  if (napi_typeof(env, exception, &type) != napi_ok || (type != napi_object && type != napi_function)) {
+    return error_of(napi_generic_failure, std::move(reason));
+  }
+  napi_ref reference = nullptr;
+  napi_status status = napi_create_reference(env, exception, 1, &reference);
+  if (status != napi_ok) return error_of(status, "Create Error reference failed");
+  return BindingError{napi_generic_failure, std::move(reason), reference};
+}
+
+// A failed step of describe_js_value: JavaScript that threw is caught, any
+// other failure keeps its status with an empty reason.
+BindingError describe_failure(napi_env env, napi_status status) {
+  if (status == napi_pending_exception) return caught_exception(env);
+  return error_of(status);
+}
+
+// The conversion message of string_from_js.
+BindingError string_conversion_error(napi_env env, napi_value value, napi_status status,
+                                     std::string_view prefix) {
+  std::string description;
+  if (auto err = describe_js_value(env, value, &description)) return std::move(*err);
+  std::string reason(prefix);
+  reason += description;
+  reason += "` into type `String`";
+  return error_of(status, std::move(reason));
+}
+
+void release_raw_exception(napi_env env, BindingError& error) {
+  if (error.raw_exception != nullptr) {
+    napi_delete_reference(env, error.raw_exception);
+    error.raw_exception = nullptr;
+  }
+}
+
+[[noreturn]] void fatal(const char* message) {
+  napi_fatal_error("glyphmend_node", NAPI_AUTO_LENGTH, message, NAPI_AUTO_LENGTH);
+  std::abort();  // napi_fatal_error does not return
+}
+
+}  // namespace
+
+const char* class_name(ClassId id) noexcept { return id == ClassId::CuredString ? "CuredString" : "Match"; }
+
+// --- Arguments ------------------------------------------------------------
+
+MaybeError read_callback_args(napi_env env, napi_callback_info info, std::size_t capacity,
+                              CallbackArgs* out) {
+  std::size_t count = capacity;
+  napi_status status = napi_get_cb_info(env, info, &count, out->argv, &out->this_arg, nullptr);
+  if (status != napi_ok) return error_of(status, "Failed to initialize napi function call.");
+  return std::nullopt;
+}
+
+MaybeError string_from_js(napi_env env, napi_value value, std::string* out) {
+  std::size_t length = 0;
+  napi_status status = napi_get_value_string_utf8(env, value, nullptr, 0, &length);
+  if (status != napi_ok) {
+    return string_conversion_error(env, value, status, "Failed to convert JavaScript value `");
+  }
+  // std::string keeps room for its terminator: exactly length + 1 bytes.
+  out->assign(length, '\0');
+  std::size_t written = 0;
+  status = napi_get_value_string_utf8(env, value, out->data(), length + 1, &written);
+  if (status != napi_ok) {
+    return string_conversion_error(env, value, status, "Failed to convert napi `");
+  }
+  out->resize(written);
+  return std::nullopt;
+}
+
+MaybeError string_list_from_js(napi_env env, napi_value value, std::vector<std::string>* out) {
+  bool is_array = false;
+  napi_status status = napi_is_array(env, value, &is_array);
+  if (status != napi_ok) return error_of(status, "Failed to check given napi value is array");
+  if (!is_array) return error_of(napi_invalid_arg, "Given napi value is not an array");
+  std::uint32_t length = 0;
+  status = napi_get_array_length(env, value, &length);
+  if (status != napi_ok) return error_of(status, "Failed to get Array length");
+  out->clear();
+  // The length is the caller's to choose (`new Array(2 ** 32 - 1)` is all
+  // holes): reserve no more than a modest amount up front, so a huge sparse
+  // array fails at its first hole instead of exhausting memory.
+  out->reserve(std::min<std::uint32_t>(length, 1024));
+  for (std::uint32_t i = 0; i < length; ++i) {
+    napi_value element = nullptr;
+    status = napi_get_element(env, value, i, &element);
+    if (status != napi_ok) {
+      return error_of(status, "Failed to get element with index `" + std::to_string(i) + "`");
+    }
+    std::string text;
+    if (auto err = string_from_js(env, element, &text)) return err;
+    out->push_back(std::move(text));
+  }
+  return std::nullopt;
+}
+
+MaybeError describe_js_value(napi_env env, napi_value value, std::string* out) {
+  napi_valuetype type = napi_undefined;
+  napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) return error_of(status);
+  switch (type) {
+    case napi_undefined: *out = "Undefined"; return std::nullopt;
+    case napi_null: *out = "Null"; return std::nullopt;
+    case napi_string: *out = "String"; return std::nullopt;
+    case napi_symbol: *out = "Symbol"; return std::nullopt;
+    case napi_external: *out = "External"; return std::nullopt;
+    case napi_boolean:
+    case napi_number: {
+      napi_value text = nullptr;
+      if ((status = napi_coerce_to_string(env, value, &text)) != napi_ok) return describe_failure(env, status);
+      std::string form;
+      if ((status = read_utf8(env, text, &form)) != napi_ok) return error_of(status);
+      *out = type == napi_boolean ? "Boolean " : "Number ";
+      *out += form;
+      *out += ' ';
+      return std::nullopt;
+    }
+    case napi_object: {
+      napi_value global = nullptr, json = nullptr, stringify = nullptr, text = nullptr;
+      if ((status = napi_get_global(env, &global)) != napi_ok) return describe_failure(env, status);
+      if ((status = napi_get_named_property(env, global, "JSON", &json)) != napi_ok) {
+        return describe_failure(env, status);
+      }
+      if ((status = napi_get_named_property(env, json, "stringify", &stringify)) != napi_ok) {
+        return describe_failure(env, status);
+      }
+      if ((status = napi_call_function(env, json, stringify, 1, &value, &text)) != napi_ok) {
+        return describe_failure(env, status);
+      }
+      std::string form;
+      if ((status = read_utf8(env, text, &form)) != napi_ok) return error_of(status);
+      *out = "Object " + form;
+      return std::nullopt;
+    }
+    case napi_function: {
+      napi_value name = nullptr;
+      if ((status = napi_get_named_property(env, value, "name", &name)) != napi_ok) {
+        return describe_failure(env, status);
+      }
+      std::string form;
+      if ((status = read_utf8(env, name, &form)) != napi_ok) return error_of(status);
+      *out = "function " + (form.empty() ? std::string("anonymous") : form) + "(..) ";
+      return std::nullopt;
+    }
+    default: *out = "Unknown"; return std::nullopt;
+  }
+}
+
+// --- Readings -------------------------------------------------------------
+
+MaybeError optional_value_present(napi_env env, napi_value value, bool* present) {
+  napi_valuetype type = napi_undefined;
+  napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) return error_of(status, std::string(OPTIONAL_VALUE_FAILED));
+  *present = type != napi_undefined && type != napi_null;
+  return std::nullopt;
+}
+
+MaybeError is_undefined(napi_env env, napi_value value, bool* undefined) {
+  napi_valuetype type = napi_undefined;
+  napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) return error_of(status, std::string(OPTIONAL_VALUE_FAILED));
+  *undefined = type == napi_undefined;
+  return std::nullopt;
+}
+
+MaybeError is_number(napi_env env, napi_value value, bool* number) {
+  napi_valuetype type = napi_undefined;
+  napi_status status = napi_typeof(env, value, &type);
+  if (status != napi_ok) return error_of(status);
+  *number = type == napi_number;
+  return std::nullopt;
+}
+
+MaybeError uint32_from_number(napi_env env, napi_value value, std::uint32_t* out) {
+  napi_value number = nullptr;
+  napi_status status = napi_coerce_to_number(env, value, &number);
+  if (status != napi_ok) return error_of(status);
+  status = napi_get_value_uint32(env, number, out);
+  if (status != napi_ok) return error_of(status);
+  return std::nullopt;
+}
+
+MaybeError named_property(napi_env env, napi_value object, const char* key, napi_value* out) {
+  napi_status status = napi_get_named_property(env, object, key, out);
+  if (status != napi_ok) return error_of(status, std::string("Failed to get property with field `") + key + "`");
+  return std::nullopt;
+}
+
+MaybeError bool_from_js(napi_env env, napi_value value, bool* out) {
+  napi_status status = napi_get_value_bool(env, value, out);
+  if (status != napi_ok) return error_of(status, std::string(BOOLEAN_FAILED));
+  return std::nullopt;
+}
+
+// --- Results --------------------------------------------------------------
+
+MaybeError boolean_result(napi_env env, bool value, napi_value* out) {
+  napi_status status = napi_get_boolean(env, value, out);
+  if (status != napi_ok) return error_of(status, "Failed to convert native boolean into napi value");
+  return std::nullopt;
+}
+
+MaybeError undefined_result(napi_env env, napi_value* out) {
+  napi_status status = napi_get_undefined(env, out);
+  if (status != napi_ok) return error_of(status, "Failed to create napi undefined value");
+  return std::nullopt;
+}
+
+MaybeError number_result(napi_env env, std::int64_t value, napi_value* out) {
+  napi_status status = napi_create_int64(env, value, out);
+  if (status != napi_ok) return error_of(status);
+  return std::nullopt;
+}
+
+MaybeError unsigned_result(napi_env env, std::uint32_t value, napi_value* out) {
+  napi_status status = napi_create_uint32(env, value, out);
+  if (status != napi_ok) {
+    return error_of(status, "Failed to convert native unsigned 32-bit number into napi value");
+  }
+  return std::nullopt;
+}
+
+MaybeError string_result(napi_env env, std::string_view bytes, napi_value* out) {
+  napi_status status = napi_create_string_utf8(env, bytes.data(), bytes.size(), out);
+  if (status != napi_ok) return error_of(status);
+  return std::nullopt;
+}
+
+MaybeError begin_array(napi_env env, std::size_t length, napi_value* out) {
+  napi_status status = napi_create_array_with_length(env, static_cast<std::uint32_t>(length), out);
+  if (status != napi_ok) return error_of(status, "Failed to create napi Array");
+  return std::nullopt;
+}
+
+MaybeError set_array_element(napi_env env, napi_value array, std::uint32_t index, napi_value item) {
+  napi_status status = napi_set_element(env, array, index, item);
+  if (status != napi_ok) {
+    return error_of(status, "Failed to set element with index `" + std::to_string(index) + "`");
+  }
+  return std::nullopt;
+}
+
+// --- Wrapped instances ----------------------------------------------------
+
+template <class Record>
+MaybeError create_wrapped_instance(napi_env env, std::unique_ptr<Record> record, napi_value* out) {
+  constexpr ClassId id = Record::class_id;
+  napi_ref constructor_ref = class_constructor(env, id);
+  if (constructor_ref == nullptr) {
+    return error_of(napi_invalid_arg, with_class("Failed to get the constructor of class `", id, "`"));
+  }
+  napi_value constructor = nullptr;
+  napi_status status = napi_get_reference_value(env, constructor_ref, &constructor);
+  if (status != napi_ok || constructor == nullptr) {
+    return error_of(status != napi_ok ? status : napi_generic_failure,
+                    with_class("Failed to get constructor reference of class `", id, "`"));
+  }
+  napi_value object = nullptr;
+  set_native_construction(true);
+  status = napi_new_instance(env, constructor, 0, nullptr, &object);
+  set_native_construction(false);
+  if (status != napi_ok) return error_of(status, with_class("Failed to construct class `", id, "`"));
+  // Tag before wrapping: once wrapped, the record belongs to the object.
+  status = napi_type_tag_object(env, object, tag_of(id));
+  if (status == napi_ok) {
+    status = napi_wrap(env, object, record.get(), finalize_native<Record>, nullptr, &record->wrap);
+  }
+  if (status != napi_ok) {
+    return error_of(status, with_class("Failed to wrap native object of class `", id, "`"));
+  }
+  record.release();  // owned by the JavaScript object from now on
+  *out = object;
+  return std::nullopt;
+}
+
+template <class Record>
+MaybeError native_of_this(napi_env env, napi_value this_arg, Record** out) {
+  constexpr ClassId id = Record::class_id;
+  void* data = nullptr;
+  napi_status status = napi_unwrap(env, this_arg, &data);
+  bool tagged = false;
+  if (status == napi_ok) status = napi_check_object_type_tag(env, this_arg, tag_of(id), &tagged);
+  if (status == napi_ok && !tagged) status = napi_invalid_arg;
+  if (status != napi_ok) {
+    return error_of(status, with_class("Failed to unwrap exclusive reference of `", id,
+                                       "` type from napi value"));
+  }
+  *out = static_cast<Record*>(data);
+  return std::nullopt;
+}
+
+template <class Record>
+void finalize_native(napi_env env, void* data, void* /*hint*/) {
+  auto* record = static_cast<Record*>(data);
+  napi_ref wrap = record->wrap;
+  delete record;  // releases the owned text with the allocation
+  if (wrap != nullptr) napi_delete_reference(env, wrap);
+}
+
+template MaybeError create_wrapped_instance(napi_env, std::unique_ptr<CuredStringRecord>, napi_value*);
+template MaybeError create_wrapped_instance(napi_env, std::unique_ptr<MatchRecord>, napi_value*);
+template MaybeError native_of_this(napi_env, napi_value, CuredStringRecord**);
+template MaybeError native_of_this(napi_env, napi_value, MatchRecord**);
+template void finalize_native<CuredStringRecord>(napi_env, void*, void*);
+template void finalize_native<MatchRecord>(napi_env, void*, void*);
+
+// --- Errors ---------------------------------------------------------------
+
+const char* status_name(napi_status status) noexcept {
+  static constexpr const char* NAMES[] = {
+      "Ok",
+      "InvalidArg",
+      "ObjectExpected",
+      "StringExpected",
+      "NameExpected",
+      "FunctionExpected",
+      "NumberExpected",
+      "BooleanExpected",
+      "ArrayExpected",
+      "GenericFailure",
+      "PendingException",
+      "Cancelled",
+      "EscapeCalledTwice",
+      "HandleScopeMismatch",
+      "CallbackScopeMismatch",
+      "QueueFull",
+      "Closing",
+      "BigintExpected",
+      "DateExpected",
+      "ArrayBufferExpected",
+      "DetachableArraybufferExpected",
+      "WouldDeadlock",
+      "NoExternalBuffersAllowed",
+  };
+  auto index = static_cast<unsigned>(status);
+  return index < std::size(NAMES) ? NAMES[index] : "Unknown";
+}
+
+napi_value throw_binding_error(napi_env env, BindingError&& error) {
+  // An exception raised by JavaScript code while the binding ran propagates
+  // unchanged: it is already pending, and it is what the caller must see.
+  if (std::string_view(status_name(error.status)) == "PendingException") {
+    release_raw_exception(env, error);
+    return nullptr;
+  }
+  bool pending = false;
+  if (napi_is_exception_pending(env, &pending) != napi_ok) fatal("napi_is_exception_pending failed");
+  if (pending) {
+    napi_value exception = nullptr;
+    if (napi_get_and_clear_last_exception(env, &exception) != napi_ok) {
+      fatal("napi_get_and_clear_last_exception failed");
+    }
+    napi_throw(env, exception);
+    release_raw_exception(env, error);
+    return nullptr;
+  }
+  if (error.raw_exception != nullptr) {
+    napi_value raw = nullptr;
+    napi_get_reference_value(env, error.raw_exception, &raw);
+    release_raw_exception(env, error);
+    bool is_error = false;
+    if (raw != nullptr && napi_is_error(env, raw, &is_error) == napi_ok && is_error) {
+      napi_throw(env, raw);
+      return nullptr;
+    }
+  }
+  const char* code_text = status_name(error.status);
+  napi_value code = nullptr, message = nullptr, js_error = nullptr;
+  napi_create_string_utf8(env, code_text, std::string_view(code_text).size(), &code);
+  napi_create_string_utf8(env, error.reason.data(), error.reason.size(), &message);
+  napi_create_error(env, code, message, &js_error);
+  napi_throw(env, js_error);
+  return nullptr;
+}
+
+}  // namespace glyphmend_node
