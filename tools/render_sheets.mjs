@@ -60,8 +60,8 @@ function selftest() {
   console.log('selftest passed');
 }
 
-function parseCodes(spec) {
-  return spec.split(/[\s,]+/).filter(Boolean).flatMap((part) => {
+function parseCodes(list) {
+  return list.split(/[\s,]+/).filter(Boolean).flatMap((part) => {
     const [a, b] = part.split('..').map((x) => parseInt(x.replace(/^U\+/i, ''), 16));
     if (Number.isNaN(a) || (b !== undefined && Number.isNaN(b))) throw new Error(`bad code point: ${part}`);
     const out = [];
@@ -110,7 +110,7 @@ function main() {
     const props = proposals.get(own ? c : lower) ?? [];
     return cellHtml({
       c, name: names.get(c) ?? data.get(c).name, block: blockName(c), lower: own ? c : lower,
-      entry, overridden: entry && entry.source === 'review' ? props[0] : null, gate: gateOf(c),
+      entry, overridden: entry && entry.source === 'review' && props[0] && props[0].text !== entry.text ? props[0] : null, gate: gateOf(c),
     });
   });
 
