@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 22077;
+inline constexpr std::size_t kCodepointTableSize = 24152;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 3503;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 21030;
+inline constexpr std::int32_t kMainLastIndex = 3843;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 23070;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 21432;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 23472;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 21505;
+inline constexpr std::uint32_t kStringPoolOffset = 23545;
 
 }  // namespace glyphmend::detail
 
