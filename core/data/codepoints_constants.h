@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 24152;
+inline constexpr std::size_t kCodepointTableSize = 24140;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 3843;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 23070;
+inline constexpr std::int32_t kMainLastIndex = 3841;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 23058;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 23472;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 23460;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 23545;
+inline constexpr std::uint32_t kStringPoolOffset = 23533;
 
 }  // namespace glyphmend::detail
 
