@@ -5,9 +5,11 @@
 // letters of all three directions, separators, whitespace, a BN and a
 // nonspacing mark (not listed, so it is skipped).
 //
-// Input bytes below 0xC0 pick a code point of the alphabet; a byte from 0xC0
-// up repeats the previous code point 4 to 256 times, so deep and unbalanced
-// embeddings, isolate floods and bracket floods are a few bytes away.
+// The first input byte gives option bits 0..7 (disableBidi forced off) for a
+// final pass through cure(). Input bytes below 0xC0 pick a code point of the
+// alphabet; a byte from 0xC0 up repeats the previous code point 2 to 128
+// times, so deep and unbalanced embeddings, isolate floods and bracket
+// floods are a few bytes away. Texts stop at 4096 code points.
 //
 // Checked, per paragraph: paragraphs tile the working text; explicit levels
 // stay within [paragraph level, 125] and resolved levels within
@@ -16,7 +18,8 @@
 // no neutral or weak class other than EN, AN and BN is left; line levels stay
 // within 126; the visual order is a permutation of the paragraph's code
 // points and equals a plain L2 reversal over the line levels. Finally the
-// same text goes through cure() with bidi enabled, which must succeed.
+// same text goes through cure() with bidi enabled, which must succeed and
+// give exactly the character cure of each code point in that visual order.
 //
 // Tested by running it (tools/run_fuzz.sh).
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "bidi/paragraph.h"
 #include "fuzz_common.h"
 #include "glyphmend/glyphmend.h"
+#include "translation/cure_char.h"
 
 namespace {
 
@@ -53,7 +57,7 @@ constexpr char32_t kAlphabet[] = {
     0x0300,                                  // NSM: not listed, skipped
 };
 constexpr std::size_t kAlphabetSize = sizeof(kAlphabet) / sizeof(kAlphabet[0]);
-constexpr std::size_t kMaxCodes = 1 << 15;
+constexpr std::size_t kMaxCodes = 1 << 12;
 
 bool is_code_point_start(const std::string& s, std::size_t i) {
   return (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
@@ -106,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (data[i] < 0xC0) {
       codes.push_back(kAlphabet[data[i] % kAlphabetSize]);
     } else if (!codes.empty()) {
-      codes.append(std::size_t(data[i] - 0xBF) * 4, codes.back());
+      codes.append(std::size_t(data[i] - 0xBF) * 2, codes.back());
     }
   }
 
@@ -116,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (char32_t c : codes) {
       const std::uint8_t k = glyphmend::bidi::class_of(c);
       if (k == glyphmend::bidi::kNotListed) continue;
+      // As cure() admits it: whitespace from U+0080 up becomes a space.
+      if (k == static_cast<std::uint8_t>(Class::WS) && c >= 0x80) c = U' ';
       splitter.push(c, static_cast<Class>(k));
     }
     splitter.finish();
@@ -133,6 +139,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   FUZZ_ASSERT(expected_start == s.size());
 
+  const glyphmend::Options options{extra_options & ~std::uint32_t{glyphmend::option::disable_bidi}};
+  std::string expected;
   std::vector<LevelRun> runs;
   std::vector<std::size_t> order;
   std::vector<std::uint8_t> line;
@@ -180,14 +188,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     FUZZ_ASSERT(sorted == starts);
     FUZZ_ASSERT(order == reference_order(p, s, line));
+    for (std::size_t pos : order) {
+      expected += glyphmend::detail::cure_char_inner(glyphmend::detail::decode(s, pos).code, options);
+    }
   }
 
   // The whole cure over the same text (bidi on, some other bits from the input).
   std::string utf8;
   for (char32_t c : codes) glyphmend::detail::append_utf8(utf8, c);
-  const glyphmend::Options options{extra_options & ~std::uint32_t{glyphmend::option::disable_bidi}};
   auto cured = glyphmend::cure(utf8, options);
   FUZZ_ASSERT(cured.ok());
-  FUZZ_ASSERT(glyphmend::detail::is_valid_utf8(cured.value().str()));
+  FUZZ_ASSERT(cured.value().str() == expected);
   return 0;
 }
