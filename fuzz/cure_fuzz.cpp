@@ -6,7 +6,9 @@
 // logical order (bidi disabled, or an all-ASCII text) the output is compared
 // with a reference built here, code point by code point, from the admission
 // rules and cure_char_inner: this checks the ASCII fast paths and the
-// bidi-disabled path against the general character cure.
+// bidi-disabled path against the general character cure. The public
+// cure_char gets every 32-bit word of the text as a code point (surrogates
+// and values past U+10FFFF included) and must obey the same filters.
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -85,6 +87,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   if (options.has(glyphmend::option::disable_bidi) || is_ascii(text)) FUZZ_ASSERT(out == reference(text, options));
+  // cure_char on arbitrary 32-bit values.
+  std::string chars;
+  for (std::size_t i = 4; i + 4 <= size; i += 4) {
+    std::uint32_t code;
+    std::memcpy(&code, data + i, 4);
+    if (i & 4) code &= 0x1FFFFF;  // every other word near the code space
+    std::string one;
+    one += glyphmend::cure_char(code, options);
+    if (!glyphmend::detail::is_scalar_value(code)) FUZZ_ASSERT(one.empty());
+    chars += one;
+  }
+  FUZZ_ASSERT(glyphmend::detail::is_valid_utf8(chars));
+  if (options.has(glyphmend::option::ascii_only)) {
+    for (unsigned char c : chars) FUZZ_ASSERT(c < 0x80);
+  }
+  if (options.has(glyphmend::option::alphanumeric_only)) {
+    for (unsigned char c : chars) {
+      FUZZ_ASSERT((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == ' ');
+    }
+  }
   // Curing is deterministic.
   auto again = glyphmend::cure(text, options);
   FUZZ_ASSERT(again.ok() && again.value().str() == out);
