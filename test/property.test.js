@@ -226,6 +226,35 @@ describe('properties', () => {
     );
   });
 
+  it('an array element getter that changes the same CuredString leaves a consistent result', () => {
+    fc.assert(
+      fc.property(text, fc.array(pattern, { minLength: 1, maxLength: 3 }), pattern, fc.string({ unit: char, maxLength: 20 }),
+        fc.constantFrom('findMultiple', 'censorMultiple', 'replaceMultiple'), (t, ps, p, r, method) => {
+          const cured = cure(t);
+          let afterNested;
+          const arr = [...ps];
+          // The getter of the last element runs during argument conversion.
+          Object.defineProperty(arr, ps.length - 1, {
+            get() {
+              cured.replace(p, r);
+              afterNested = cured.toString();
+              return ps[ps.length - 1];
+            },
+          });
+          const result = cured[method](arr, '*');
+          if (method === 'findMultiple') {
+            // The text is read after the last conversion: offsets refer to the changed text.
+            checkMatches(afterNested, result, true);
+            assert.equal(cured.toString(), afterNested);
+          } else if (method === 'censorMultiple') {
+            assert.equal(codePoints(cured.toString()), codePoints(afterNested));
+          }
+          assert.ok(cured.toString().isWellFormed());
+        }),
+      { numRuns: 500 },
+    );
+  });
+
   // Values of every JavaScript type but the one a parameter wants.
   const notString = fc.oneof(
     fc.constant(undefined), fc.constant(null), fc.boolean(), fc.integer(), fc.double(), fc.bigInt(),
