@@ -7,7 +7,8 @@
 // worst-case runs are printed with their growth from the smallest size: a
 // linear matcher keeps ns/byte flat as the haystack grows.
 //
-// Run: build/bench/match_bench [--benchmark_filter=...]
+// Run: build/bench/match_bench --benchmark_repetitions=5 \
+//        --benchmark_report_aggregates_only=true [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -69,8 +70,7 @@ void decode_loop(benchmark::State& state, const std::string& text) {
 
 void set_counters(benchmark::State& state, std::size_t bytes) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
-  state.counters["ns_per_byte"] = benchmark::Counter(
-      static_cast<double>(bytes) / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["bytes"] = static_cast<double>(bytes);
 }
 
 // Words that start with letters whose leetspeak forms begin with common
@@ -149,8 +149,8 @@ void BM_PlainAnchoredRuns(benchmark::State& state) {
   set_counters(state, text.size());
 }
 
-BENCHMARK(BM_Decode)->Arg(1 << 10)->Arg(64 << 10);
-BENCHMARK(BM_ContainsMiss)->ArgsProduct({{1 << 10, 64 << 10}, {0, 1, 2, 3, 4}});
+BENCHMARK(BM_Decode)->Arg(64)->Arg(1 << 10)->Arg(64 << 10);
+BENCHMARK(BM_ContainsMiss)->ArgsProduct({{64, 1 << 10, 64 << 10}, {0, 1, 2, 3, 4}});
 BENCHMARK(BM_FindMultiple50)->Arg(1 << 10)->Arg(64 << 10);
 BENCHMARK(BM_WorstCase)->ArgsProduct({{1 << 10, 16 << 10, 256 << 10, 1 << 20}, benchmark::CreateDenseRange(0, 9, 1)});
 BENCHMARK(BM_PlainAnchoredRuns)->Arg(1 << 10)->Arg(4 << 10)->Arg(16 << 10);
@@ -163,18 +163,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
-      const auto it = r.counters.find("ns_per_byte");
-      if (it == r.counters.end()) continue;
-      rows_.push_back({r.benchmark_name(), r.report_label, it->second.value * 1e9});
+      // With --benchmark_repetitions, only the median of each case counts.
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name != "median") continue;
+      const auto it = r.counters.find("bytes");
+      if (it == r.counters.end() || r.time_unit != benchmark::kNanosecond) continue;
+      rows_.push_back({r.benchmark_name(), r.report_label, r.GetAdjustedRealTime() / it->second.value});
     }
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
     std::map<std::string, double> decode;  // by size argument
-    for (const Row& row : rows_)
-      if (row.name.rfind("BM_Decode/", 0) == 0) decode[row.name.substr(10)] = row.ns;
     std::printf("\n%-36s %-16s %10s %10s\n", "benchmark", "label", "ns/byte", "ratio");
     std::map<std::string, double> first_of_case;
+    for (Row& row : rows_) {
+      if (const auto cut = row.name.find("_median"); cut != std::string::npos) row.name.erase(cut);
+    }
+    for (const Row& row : rows_)
+      if (row.name.rfind("BM_Decode/", 0) == 0) decode[row.name.substr(10)] = row.ns;
     for (const Row& row : rows_) {
       const std::string size = row.name.substr(row.name.find('/') + 1, row.name.find('/', row.name.find('/') + 1) -
                                                                            row.name.find('/') - 1);

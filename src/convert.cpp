@@ -25,6 +25,7 @@
 // Tested by test/convert.test.js, test/cured_string.test.js, test/match.test.js.
 #include "convert.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace glyphmend_node {
@@ -165,7 +166,10 @@ MaybeError string_list_from_js(napi_env env, napi_value value, std::vector<std::
   status = napi_get_array_length(env, value, &length);
   if (status != napi_ok) return error_of(status, "Failed to get Array length");
   out->clear();
-  out->reserve(length);
+  // The length is the caller's to choose (`new Array(2 ** 32 - 1)` is all
+  // holes): reserve no more than a modest amount up front, so a huge sparse
+  // array fails at its first hole instead of exhausting memory.
+  out->reserve(std::min<std::uint32_t>(length, 1024));
   for (std::uint32_t i = 0; i < length; ++i) {
     napi_value element = nullptr;
     status = napi_get_element(env, value, i, &element);

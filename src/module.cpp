@@ -17,7 +17,8 @@
 //   the environment making this call", needs no lock (an environment only
 //   ever runs on its own thread), and is released when a worker's
 //   environment ends instead of staying behind for a thread that is gone.
-//   A second initialisation in the same environment replaces the table.
+//   Node gives every load of the addon its own napi_env, so a second load in
+//   the same environment (process.dlopen) gets its own classes and table.
 // - Native-construction flag: one thread_local boolean, true only while
 //   create_wrapped_instance runs napi_new_instance. The constructor callback
 //   reads it to tell the binding's own construction from `new` in

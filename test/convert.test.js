@@ -125,6 +125,15 @@ describe('string array arguments', () => {
     });
   }
 
+  it('a huge sparse array fails at its first hole', () => {
+    for (const method of ['findMultiple', 'censorMultiple', 'replaceMultiple']) {
+      throwsBindingError(() => s()[method](new Array(2 ** 32 - 1), '*'), 'StringExpected', stringConversion('Undefined'));
+    }
+    const mostlyHoles = new Array(2 ** 31);
+    mostlyHoles[0] = 'one';
+    throwsBindingError(() => s().findMultiple(mostlyHoles), 'StringExpected', stringConversion('Undefined'));
+  });
+
   it('an empty array is accepted', () => {
     assert.deepEqual(s().findMultiple([]), []);
     const t = s();

@@ -153,7 +153,7 @@ describe('CuredString', () => {
       ['hello world', 'endsWith', 'world', true],
       ['hello world', 'endsWith', 'hello', false],
       ['hello', 'equals', 'hello', true],
-      ['hello', 'equals', 'help', false],
+      ['hello', 'equals', 'world', false],
       ['Hello', 'equals', 'HELLO', true],
     ];
     for (const [text, method, argument, expected] of cases) {

@@ -36,6 +36,21 @@ describe('exports', () => {
   });
 });
 
+describe('loading', () => {
+  it('a second load in the same environment gets its own functions and classes', () => {
+    const again = { exports: {} };
+    process.dlopen(again, ADDON_PATH);
+    const other = again.exports;
+    assert.notEqual(other.CuredString, CuredString);
+    assert.notEqual(other.cure, glyphmend.cure);
+    const s = other.cure('Hello');
+    assert.ok(s instanceof other.CuredString);
+    assert.ok(!(s instanceof CuredString));
+    assert.ok(glyphmend.cure('Hello') instanceof CuredString);
+    assert.equal(s.toString(), glyphmend.cure('Hello').toString());
+  });
+});
+
 describe('class constructors', () => {
   const constructions = [
     ['new CuredString()', () => new CuredString()],

@@ -24,26 +24,26 @@
 //   format          format characters (Cf: joiners, invisible operators, ...):
 //                   their skeleton is themselves or an unrelated visible
 //                   character; the reviewed files decide about invisibles.
-//   identity        the skeleton is the character itself.
-//   not-ascii       after dropping combining marks, some of the skeleton is
-//                   not the skeleton of any ASCII character.
-//   marks-only      the skeleton was nothing but combining marks.
-//   blank           the reading is empty or contains a space or a control.
-//   too-long        the reading is longer than 31 bytes.
-//   meaning         multi-character readings that spell out a meaning rather
-//                   than draw the shape: the reading has more than one letter
-//                   or digit while the character is not a ligature, digraph or
-//                   a compatibility form of several characters by its name
-//                   (for example U+2103 DEGREE CELSIUS or a parenthesized
-//                   number); such characters are left to the nfkd source and
-//                   to review.
 //   nfkd            the compatibility decomposition (marks dropped) is
-//                   already ASCII: the nfkd source decides those, and the
+//                   already ASCII and not only spaces (a spacing accent such
+//                   as ´ decomposes to a space and a mark, and keeps its
+//                   prototype '): the nfkd source decides those, and the
 //                   prototype is sometimes a neighbour (fullwidth [ has the
 //                   prototype "(").
+//   identity        the skeleton is the character itself.
+//   marks-only      the skeleton was nothing but combining marks.
+//   not-ascii       after dropping combining marks, some of the skeleton is
+//                   not the skeleton of any ASCII character.
+//   blank           the reading is empty or contains a space or a control.
+//   too-long        the reading is longer than 31 bytes.
 //   modifier-as-letter  a modifier letter or symbol (Lm, Sk) read as a letter
 //                   or digit: a raised hook or a tiny subscript iota is not
 //                   the letter it is derived from.
+//   meaning         the reading has more than one letter or digit while the
+//                   character is not a ligature, digraph, squared or double
+//                   form by its name: INFINITY as oo, ROMAN SESTERTIUS SIGN
+//                   as lls, alchemical monograms. Those spell what the
+//                   symbol stands for more than they draw it; review decides.
 //
 // A letter read as one letter or digit plus an apostrophe (Ukrainian ghe with
 // upturn, r'; Canadian syllabics with a final tick, p') loses the apostrophe
@@ -51,7 +51,7 @@
 //
 // An accepted character gets the `diacritic` flag when combining marks were
 // dropped from its skeleton (the skeleton was a base plus marks), and the
-// script gate of its Script property (Part of the table's design: Greek →
+// script gate of its Script property (tools/lib/sheet_gates.mjs: Greek →
 // greek, Han and the CJK symbol blocks → chinese, pictographs → emojis, ...).
 //
 // Usage:
@@ -71,7 +71,7 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, cp, hex, load, nameMap, rangeOf, unicodeDataMap } from './lib/ucd.mjs';
+import { ROOT, cp, hex, load, nameMap, unicodeDataMap } from './lib/ucd.mjs';
 import { gateOf } from './lib/sheet_gates.mjs';
 
 const OUTPUT = 'data/mechanical/30-confusables.txt';
@@ -180,7 +180,7 @@ function classify(c) {
   if (gc === 'Zs' || gc === 'Zl' || gc === 'Zp') return { rule: 'whitespace' };
   if (gc === 'Cf') return { rule: 'format' };
   const nfkd = String.fromCodePoint(c).normalize('NFKD').replace(/\p{M}/gu, '');
-  if (nfkd.length > 0 && /^[\x20-\x7e]+$/.test(nfkd) && nfkd !== String.fromCodePoint(c)) {
+  if (/^[\x20-\x7e]*[\x21-\x7e][\x20-\x7e]*$/.test(nfkd) && nfkd !== String.fromCodePoint(c)) {
     return { rule: 'nfkd' };
   }
   const seq = skeletonOf(c);

@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 11527;
+inline constexpr std::size_t kCodepointTableSize = 22077;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 1749;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 10506;
+inline constexpr std::int32_t kMainLastIndex = 3503;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 21030;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 10908;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 21432;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 10981;
+inline constexpr std::uint32_t kStringPoolOffset = 21505;
 
 }  // namespace glyphmend::detail
 

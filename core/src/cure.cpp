@@ -28,6 +28,7 @@
 #include <string_view>
 
 #include "bidi/class.h"
+#include "bidi_constants.h"
 #include "bidi/emit.h"
 #include "bidi/paragraph.h"
 #include "glyphmend/cured_string.h"
@@ -41,7 +42,7 @@ using bidi::Class;
 using bidi::kNotListed;
 
 // The admission ranges: true when the code point goes to the class lookup.
-inline bool admission_range(char32_t c) noexcept {
+constexpr bool admission_range(char32_t c) noexcept {
   if (c <= 0x09) return false;
   if (c <= 0x0D) return true;
   if (c <= 0x1F) return false;
@@ -59,12 +60,25 @@ struct Admitted {
 };
 
 // The admission filter with the whitespace replacement.
-inline Admitted admit(char32_t c) noexcept {
+inline Admitted admit(char32_t c, bidi::ClassCache& class_of) noexcept {
   if (!admission_range(c)) return {c, kNotListed};
-  const std::uint8_t k = bidi::class_of(c);
+  const std::uint8_t k = class_of(c);
   if (k == static_cast<std::uint8_t>(Class::WS) && c >= 0x80) return {U' ', k};
   return {c, k};
 }
+
+// The admission filter and class lookup of every ASCII byte at once.
+struct AsciiAdmitted {
+  std::uint8_t classes[128];
+};
+constexpr AsciiAdmitted make_ascii_admitted() {
+  AsciiAdmitted a{};
+  for (unsigned c = 0; c < 128; ++c) {
+    a.classes[c] = admission_range(c) ? detail::kAsciiBidiClass[c] : kNotListed;
+  }
+  return a;
+}
+constexpr AsciiAdmitted kAsciiAdmitted = make_ascii_admitted();
 
 inline bool is_bidi_control(char32_t c) noexcept {
   return c == 0x200E || c == 0x200F || (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
@@ -112,28 +126,38 @@ CuredString cure_ascii_text(std::string_view text, Options options, bool with_bi
 CuredString cure_without_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(text.size());
+  bidi::ClassCache class_of;
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
-    char32_t code;
     if (*p < 0x80) {
-      code = *p++;
-    } else {
-      const detail::Decoded d = detail::decode(p, end);
-      code = d.code;
-      p += d.len;
-      if (is_bidi_control(code)) continue;
-    }
-    const Admitted a = admit(code);
-    if (a.cls == kNotListed) continue;
-    if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
-      // Whitespace bypasses the character cure on this path.
-      detail::append_utf8(out, a.code);
+      // A run of ASCII goes straight into the output buffer.
+      const auto* q = p;
+      while (q < end && *q < 0x80) ++q;
+      const std::size_t base = out.size();
+      out.resize(base + static_cast<std::size_t>(q - p));
+      char* w = out.data() + base;
+      for (; p < q; ++p) {
+        const std::uint8_t k = kAsciiAdmitted.classes[*p];
+        if (k == kNotListed) continue;
+        if (k == static_cast<std::uint8_t>(Class::WS)) {
+          *w++ = static_cast<char>(*p);  // whitespace bypasses the character cure
+          continue;
+        }
+        const int c = bidi::cure_ascii(*p, options);
+        if (c >= 0) *w++ = static_cast<char>(c);
+      }
+      out.resize(static_cast<std::size_t>(w - out.data()));
       continue;
     }
-    if (a.code < 0x80) {
-      const int c = bidi::cure_ascii(static_cast<unsigned char>(a.code), options);
-      if (c >= 0) out.push_back(static_cast<char>(c));
+    const detail::Decoded d = detail::decode(p, end);
+    p += d.len;
+    if (is_bidi_control(d.code)) continue;
+    const Admitted a = admit(d.code, class_of);
+    if (a.cls == kNotListed) continue;
+    if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
+      // Whitespace bypasses the character cure on this path (U+0020 now).
+      detail::append_utf8(out, a.code);
       continue;
     }
     out += detail::cure_char_inner(a.code, options);
@@ -145,19 +169,17 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
   bidi::BidiText working;
   {
     bidi::ParagraphSplitter splitter(working, text.size());
+    bidi::ClassCache class_of;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
     const auto* end = p + text.size();
     while (p < end) {
       if (*p < 0x80) {
-        const char c = static_cast<char>(*p++);
-        if (!admission_range(static_cast<unsigned char>(c))) continue;
-        const std::uint8_t k = bidi::class_of(static_cast<unsigned char>(c));
-        if (k != kNotListed) splitter.push_ascii(c, static_cast<Class>(k));
+        p = splitter.push_ascii_run(p, end, kAsciiAdmitted.classes);
         continue;
       }
       const detail::Decoded d = detail::decode(p, end);
       p += d.len;
-      const Admitted a = admit(d.code);
+      const Admitted a = admit(d.code, class_of);
       if (a.cls == kNotListed) continue;
       if (a.code < 0x80) {
         splitter.push_ascii(static_cast<char>(a.code), static_cast<Class>(a.cls));

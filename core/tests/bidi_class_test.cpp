@@ -76,6 +76,11 @@ TEST(BidiTable, EveryCodePointMatchesANaiveScan) {
     ASSERT_EQ(class_of(c), expected) << std::hex << "U+" << c;
   }
   EXPECT_EQ(class_of(0x110000), kNotListed);
+  // The cached lookup agrees, in order and in a scattered order.
+  ClassCache cached;
+  for (std::uint32_t c = 0; c <= 0x10FFFF; ++c) ASSERT_EQ(cached(c), class_of(c)) << std::hex << "U+" << c;
+  for (std::uint32_t i = 0, c = 0; i < 200000; ++i, c = (c * 1103515245u + 12345u) % 0x110000u)
+    ASSERT_EQ(cached(c), class_of(c)) << std::hex << "U+" << c;
   EXPECT_EQ(class_of(0xFFFFFFFF), kNotListed);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "bidi/paragraph.h"
+#include "util/utf8.h"
 
 namespace glyphmend::bidi {
 namespace {
@@ -188,6 +189,53 @@ TEST(BidiParagraphs, DepthLimit) {
     BidiText text = split(c.input);
     explicit_levels(text);
     EXPECT_EQ(text.levels[text.text.size() - 1], c.x_level) << c.name;
+  }
+}
+
+}  // namespace
+}  // namespace glyphmend::bidi
+
+namespace glyphmend::bidi {
+namespace {
+
+// The bulk ASCII form of the splitter gives what one push per code point gives.
+TEST(BidiParagraphs, AsciiRunsSplitLikeSinglePushes) {
+  std::uint8_t admitted[128];
+  for (unsigned c = 0; c < 128; ++c) admitted[c] = c == 0x09 || c == 0x7F ? kNotListed : class_of(c);
+  const std::u32string inputs[] = {
+      U"a\nb", U"\u2068c\u2069\r\n d", U"1 2\u05D0x", U"\u2067\u2068 z\u2069\u2069q\n", U"\t\u007F\u00E9a\n\n",
+      U"\u202B((a))\u202C\u2029b 1",
+  };
+  for (const std::u32string& input : inputs) {
+    BidiText one, bulk;
+    {
+      ParagraphSplitter s(one, 0);
+      for (char32_t c : input) {
+        if (c < 0x80 && admitted[c] == kNotListed) continue;
+        s.push(c, static_cast<Class>(class_of(c)));
+      }
+      s.finish();
+    }
+    {
+      ParagraphSplitter s(bulk, 0);
+      std::string utf8;
+      for (char32_t c : input) detail::append_utf8(utf8, c);
+      const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+      const auto* end = p + utf8.size();
+      while (p < end) {
+        if (*p < 0x80) {
+          p = s.push_ascii_run(p, end, admitted);
+          continue;
+        }
+        const detail::Decoded d = detail::decode(p, end);
+        s.push(d.code, static_cast<Class>(class_of(d.code)));
+        p += d.len;
+      }
+      s.finish();
+    }
+    EXPECT_EQ(bulk.text, one.text);
+    EXPECT_EQ(bulk.initial, one.initial);
+    EXPECT_EQ(bulk.paragraphs, one.paragraphs);
   }
 }
 

@@ -23,7 +23,7 @@ int slot_of(char letter) { return letter - 'a'; }
 TEST(Leetspeak, ConcurrentFirstUseBuildsOneTable) {
   std::vector<const re2::RE2*> seen(8);
   std::vector<std::thread> threads;
-  for (int i = 0; i < 8; ++i) threads.emplace_back([&seen, i] { seen[i] = regex(slot_of('h')); });
+  for (int i = 0; i < 8; ++i) threads.emplace_back([&seen, i] { seen[i] = REGEXES[slot_of('h')]; });
   for (auto& t : threads) t.join();
   for (const auto* p : seen) EXPECT_EQ(p, seen[0]);
   EXPECT_NE(seen[0], nullptr);
@@ -39,7 +39,7 @@ TEST(Leetspeak, ExpressionLengthsAndEmptySlots) {
   for (const auto& [letter, length] : lengths) {
     EXPECT_EQ(expression(slot_of(letter)).size(), length) << letter;
     if (length == 0) {
-      EXPECT_EQ(regex(slot_of(letter)), nullptr) << letter;
+      EXPECT_EQ(REGEXES[slot_of(letter)], nullptr) << letter;
       EXPECT_TRUE(prefixes()[slot_of(letter)].first().empty()) << letter;
     } else {
       EXPECT_EQ(expression(slot_of(letter)).front(), '^') << letter;
@@ -53,7 +53,7 @@ TEST(Leetspeak, ExpressionLengthsAndEmptySlots) {
 
 TEST(Leetspeak, CompileSettings) {
   for (int slot = 0; slot < kSlots; ++slot) {
-    const re2::RE2* re = regex(slot);
+    const re2::RE2* re = REGEXES[slot];
     if (!re) continue;
     EXPECT_TRUE(re->ok()) << slot;
     EXPECT_EQ(re->pattern(), expression(slot)) << slot;
@@ -127,6 +127,8 @@ TEST(Leetspeak, AnchoredRuns) {
   };
   for (const RunCase& c : cases) {
     EXPECT_EQ(run_anchored(slot_of(c.letter), c.input), c.length) << c.letter << " on " << c.input;
+    // Every form is found only at the first byte given, never one byte later.
+    if (c.length) EXPECT_EQ(run_anchored(slot_of(c.letter), " " + std::string(c.input)), std::nullopt) << c.letter;
   }
 }
 
@@ -160,7 +162,7 @@ std::vector<std::string> continuations() {
 TEST(Leetspeak, FirstByteSetsAgreeWithTheEngine) {
   const std::vector<std::string> conts = continuations();
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (!regex(slot)) continue;
+    if (!REGEXES[slot]) continue;
     for (int b = 0; b < 256; ++b) {
       bool engine_matches = false;
       for (const std::string& c : conts) {
@@ -188,7 +190,7 @@ TEST(Leetspeak, TwoBytePrefixesAgreeWithTheEngine) {
   for (char x : chain)
     for (char y : chain) conts.push_back(std::string{x, y});
   for (int slot = 0; slot < kSlots; ++slot) {
-    if (!regex(slot)) continue;
+    if (!REGEXES[slot]) continue;
     const Prefixes& p = prefixes()[slot];
     for (char x : a) {
       for (int y = 0; y < 256; ++y) {
@@ -243,7 +245,7 @@ TEST(Leetspeak, SearchFindsTheFirstAnchoredMatch) {
     const int len = std::uniform_int_distribution<int>(0, 16)(rng);
     for (int i = 0; i < len; ++i) text += units[std::uniform_int_distribution<std::size_t>(0, units.size() - 1)(rng)];
     for (int slot = 0; slot < kSlots; ++slot) {
-      if (!regex(slot)) continue;
+      if (!REGEXES[slot]) continue;
       std::optional<std::size_t> first;
       for (std::size_t q = 0; q < text.size() && !first; ++q)
         if (run_anchored(slot, std::string_view(text).substr(q))) first = q;

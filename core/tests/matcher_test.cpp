@@ -113,6 +113,11 @@ TEST(Matcher, FurtherCases) {
              "b",
        {{0, 4}}},
       {"a\xFF", "a\xEF\xBF\xBD", {{0, 4}}},
+      // After a failed attempt or a restart the pattern resumes from p0 and
+      // p1, so the next advance reaches p2 (replaying the pattern from its
+      // very start there would never get past p1).
+      {"abc", "abxabc", {{3, 6}}},
+      {"abc", "abab.c", {{2, 6}}},
       // After a completed attempt, a restart begins the next match.
       {"ab", "abab", {{0, 2}, {2, 4}}},
       {"aa", "aaaa", {{0, 4}}},
@@ -130,7 +135,7 @@ TEST(Matcher, FurtherCases) {
 const std::vector<std::string>& haystack_units() {
   static const std::vector<std::string> units = [] {
     std::vector<std::string> u;
-    for (char c : std::string_view("abdehiklmnortuvwxyzABHLNTVW013456789|!/\\-_~+=()[]{}<>.,:;`'^?*#@$ "))
+    for (char c : std::string_view("abdehiklmnortuvwxyzABCDEGHIJKLNOQSTVW013456789|!/\\-_~+=()[]{}<>.,:;`'^?*#@$ "))
       u.emplace_back(1, c);
     for (const char* s : {"\xE2\x84\xAA", "\xC4\xB0", "\xCE\xA3", "\xCF\x83", "\xE3\x83\xBB", "\xE3\x81\x82",
                           "\xE3", "\x80", "\xF0\x9F\x98\x80"})
@@ -193,6 +198,26 @@ TEST(Matcher, AgreesWithReferenceOnRandomInputs) {
     const auto slow = testing::reference_matches(haystack, pattern);
     ASSERT_EQ(show(fast), show(slow)) << "seed " << seed << ": pattern " << escaped(pattern) << " in "
                                       << escaped(haystack);
+  }
+}
+
+// Every single-code-point pattern of ASCII (and two whose lowercase is ASCII)
+// against every ASCII byte, followed by short tails that complete or break
+// leetspeak forms: the scan's byte classes must give the full test's answer.
+TEST(Matcher, AgreesWithReferenceOnEveryAsciiPair) {
+  std::vector<std::string> patterns;
+  for (int p = 1; p < 0x80; ++p) patterns.emplace_back(1, char(p));
+  patterns.emplace_back("\xE2\x84\xAA");  // Kelvin sign
+  patterns.emplace_back("\xC4\xB0");      // capital I with dot
+  const char* tails[] = {"", "x", "|", "-|", "-|-", "(", "<", ">", "_|", "v", "/\\", "]", "n", "l", "3"};
+  for (const std::string& p : patterns) {
+    for (int b = 1; b < 0x80; ++b) {
+      for (const char* tail : tails) {
+        const std::string haystack = "." + std::string(1, char(b)) + tail;
+        ASSERT_EQ(show(all_matches(haystack, p)), show(testing::reference_matches(haystack, p)))
+            << "pattern " << escaped(p) << " in " << escaped(haystack);
+      }
+    }
   }
 }
 

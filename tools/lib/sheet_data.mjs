@@ -63,10 +63,12 @@ function filesIn(dir) {
 // Map code point → { text, flags, source, file } of the merged layers, plus
 // `proposals`: every mechanical proposal for the code point, in precedence
 // order (so a sheet can show what a review overrides).
-export function loadTable() {
+// `skip`: a file to leave out (a tool that regenerates it reads the others).
+export function loadTable({ skip = null } = {}) {
   const merged = new Map();
   const proposals = new Map();
   for (const file of filesIn('data/mechanical')) {
+    if (file === skip) continue;
     for (const e of parseFile(readFileSync(join(ROOT, file), 'utf8'), file)) {
       for (let c = e.first; c <= e.last; c++) {
         const p = { text: textFor(e, c), flags: e.flags, source: e.source, file };

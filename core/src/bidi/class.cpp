@@ -72,6 +72,10 @@ inline BracketRecord bracket_record(std::size_t index) noexcept {
 
 std::uint8_t class_of(std::uint32_t code) noexcept {
   if (code < 0x80) return detail::kAsciiBidiClass[code];
+  return class_range_of(code).cls;
+}
+
+ClassRange class_range_of(std::uint32_t code) noexcept {
   std::ptrdiff_t lo = 0;
   std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(detail::kBidiLastRecordIndex);
   while (lo <= hi) {
@@ -80,17 +84,18 @@ std::uint8_t class_of(std::uint32_t code) noexcept {
     const std::uint8_t b2 = BIDI_TABLE[o + 2];
     const std::uint8_t b3 = BIDI_TABLE[o + 3];
     const std::uint32_t first = u16_at(o) | std::uint32_t(b2 & 0x0F) << 16;
+    const std::uint32_t last = first + u16_at(o + 4);
     if (code < first) {
       hi = mid - 1;
-    } else if (code <= first + u16_at(o + 4)) {
+    } else if (code <= last) {
       const std::uint8_t value = static_cast<std::uint8_t>((b2 >> 4) | (b3 & 0x0F) << 4);
       GLYPHMEND_CHECK(value < kClassCount);
-      return value;
+      return {first, last, value};
     } else {
       lo = mid + 1;
     }
   }
-  return kNotListed;
+  return {code, code, kNotListed};
 }
 
 std::optional<Bracket> lookup_bracket(std::uint32_t code) noexcept {

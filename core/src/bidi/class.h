@@ -46,12 +46,38 @@ inline constexpr std::uint8_t kClassCount = 22;
 // The result of class_of() for a code point the table does not list.
 inline constexpr std::uint8_t kNotListed = 22;
 
-// The class lookup (called Class::new in the Rust-flavoured naming of the
-// original design; `new` is a keyword in C++, hence a free function): the
+// The class lookup, Class::new in the naming of the design (a constructor
+// function on the class type); `new` is a keyword in C++ and an enum cannot
+// carry functions, so it is this free function. It returns the raw byte: the
 // class value 0..21 of `code`, or kNotListed. Any 32-bit value is accepted.
 // ASCII is answered from a 128-entry array; everything else takes at most 11
 // probes of a binary search. Aborts if the table holds a class value >= 22.
 [[nodiscard]] std::uint8_t class_of(std::uint32_t code) noexcept;
+
+// A class-range record as found by the lookup: code points first..last
+// have class cls. For an unlisted code point the range is that code point
+// alone, with cls = kNotListed.
+struct ClassRange {
+  std::uint32_t first;
+  std::uint32_t last;
+  std::uint8_t cls;
+};
+[[nodiscard]] ClassRange class_range_of(std::uint32_t code) noexcept;
+
+// class_of() with the last record found remembered: prose in one script
+// keeps hitting the same few records, so most lookups skip the search.
+class ClassCache {
+ public:
+  std::uint8_t operator()(std::uint32_t code) noexcept {
+    if (code >= last_.first && code <= last_.last) return last_.cls;
+    if (code < 0x80) return class_of(code);
+    last_ = class_range_of(code);
+    return last_.cls;
+  }
+
+ private:
+  ClassRange last_{1, 0, kNotListed};  // empty
+};
 
 enum class BracketKind : std::uint8_t { Opening, Closing };
 

@@ -25,9 +25,27 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
     out += detail::cure_char_inner(detail::decode(s, pos).code, options);
   };
   if (paragraph.level == 0 && paragraph.left_to_right_only) {
-    // Every level is 0: the visual order is the logical order.
-    for (std::size_t i = paragraph.start; i < paragraph.end; i += lead_length(static_cast<unsigned char>(s[i])))
-      cure_at(i);
+    // Every level is 0: the visual order is the logical order. Runs of
+    // ASCII are cured straight into the output buffer.
+    for (std::size_t i = paragraph.start; i < paragraph.end;) {
+      const auto b = static_cast<unsigned char>(s[i]);
+      if (b >= 0x80) {
+        const detail::Decoded d = detail::decode(s, i);
+        out += detail::cure_char_inner(d.code, options);
+        i += d.len;
+        continue;
+      }
+      std::size_t j = i;
+      while (j < paragraph.end && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+      const std::size_t base = out.size();
+      out.resize(base + (j - i));
+      char* w = out.data() + base;
+      for (; i < j; ++i) {
+        const int c = cure_ascii(static_cast<unsigned char>(s[i]), options);
+        if (c >= 0) *w++ = static_cast<char>(c);
+      }
+      out.resize(static_cast<std::size_t>(w - out.data()));
+    }
     return std::nullopt;
   }
   line_levels(paragraph, text, scratch.line);

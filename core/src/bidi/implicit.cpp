@@ -243,6 +243,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   bool after_al = false;         // W2: the last strong type seen was AL
   std::vector<std::size_t> pending_et;
   std::vector<std::size_t> pending_bn;
+  bool any_en = false;  // W7 has work only if a European number is left
 
   for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
     const std::size_t pos = p.pos;
@@ -303,6 +304,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
     }
     pending_bn.clear();
     prev_w5 = text.current[pos];
+    any_en |= prev_w5 == Class::EN;
     if (prev_w5 != Class::ET) {
       // W6: terminators that no European number claimed are neutrals.
       for (std::size_t q : pending_et) set_class(text, q, Class::ON);
@@ -313,6 +315,7 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   for (std::size_t q : pending_et) set_class(text, q, Class::ON);
 
   // W7: European numbers after L (or an L sos) are L.
+  if (!any_en) return;
   bool after_l = sequence.sos == Class::L;
   for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
     const Class k = text.current[p.pos];
@@ -482,28 +485,32 @@ std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, B
   std::uint8_t* levels = text.levels.data();
   const Class* current = text.current.data();
   const Class* initial = text.initial.data();
-  for (std::size_t i = paragraph.start; i < paragraph.end; ++i) {
-    // X9 characters follow the byte before them (the paragraph level at the start).
-    if (is_set_aside(initial[i])) {
-      levels[i] = i == paragraph.start ? paragraph.level : levels[i - 1];
-      continue;
-    }
-    const std::uint8_t level = levels[i];
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+  // All bytes of a code point share class and level, so each code point is
+  // decided once and its level copied to its other bytes.
+  for (std::size_t i = paragraph.start; i < paragraph.end;) {
+    const std::size_t n = lead_length(bytes[i]);
+    std::uint8_t level = levels[i];
     const Class k = current[i];
-    if ((level & 1) == 0) {
+    if (is_set_aside(initial[i])) {
+      // X9 characters follow the byte before them (the paragraph level at the start).
+      level = i == paragraph.start ? paragraph.level : levels[i - 1];
+    } else if ((level & 1) == 0) {
       // I1: at an even level R goes up one, AN and EN two.
       if (k == Class::R) {
         if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
-        levels[i] = level + 1;
+        level = static_cast<std::uint8_t>(level + 1);
       } else if (k == Class::EN || k == Class::AN) {
         if (level > MAX_IMPLICIT_DEPTH - 2) return CureError::LevelAboveImplicitDepth;
-        levels[i] = level + 2;
+        level = static_cast<std::uint8_t>(level + 2);
       }
     } else if (k == Class::L || k == Class::EN || k == Class::AN) {
       // I2: at an odd level L, EN and AN go up one.
       if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
-      levels[i] = level + 1;
+      level = static_cast<std::uint8_t>(level + 1);
     }
+    for (std::size_t j = 0; j < n; ++j) levels[i + j] = level;
+    i += n;
   }
   return std::nullopt;
 }

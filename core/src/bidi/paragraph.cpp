@@ -53,17 +53,44 @@ ParagraphSplitter::ParagraphSplitter(BidiText& out, std::size_t reserve) : out_(
 void ParagraphSplitter::push(char32_t code, Class k) {
   const std::size_t offset = out_.text.size();
   detail::append_utf8(out_.text, code);
-  out_.initial.resize(out_.text.size(), k);
-  after_push(offset, k);
+  for (std::size_t i = offset; i < out_.text.size(); ++i) out_.initial.push_back(k);
+  after_push(offset, out_.text.size(), k);
 }
 
-void ParagraphSplitter::after_push(std::size_t offset, Class k) {
+const unsigned char* ParagraphSplitter::push_ascii_run(const unsigned char* p, const unsigned char* end,
+                                                       const std::uint8_t (&admitted)[128]) {
+  const unsigned char* q = p;
+  while (q < end && *q < 0x80) ++q;
+  const std::size_t base = out_.text.size();
+  out_.text.resize(base + static_cast<std::size_t>(q - p));
+  out_.initial.resize(base + static_cast<std::size_t>(q - p));
+  char* text = out_.text.data();
+  Class* initial = out_.initial.data();
+  std::size_t w = base;
+  for (; p < q; ++p) {
+    const std::uint8_t k = admitted[*p];
+    if (k == kNotListed) continue;
+    text[w] = static_cast<char>(*p);
+    initial[w] = static_cast<Class>(k);
+    // Of the ASCII classes only B and L change the splitting state.
+    if (k == static_cast<std::uint8_t>(Class::B) ||
+        (k == static_cast<std::uint8_t>(Class::L) && (level_ < 0 || !isolates_.empty()))) {
+      after_push(w, w + 1, static_cast<Class>(k));
+    }
+    ++w;
+  }
+  out_.text.resize(w);
+  out_.initial.resize(w);
+  return q;
+}
+
+void ParagraphSplitter::after_push(std::size_t offset, std::size_t next, Class k) {
   switch (k) {
     case Class::B:
       // P1: a paragraph separator ends its paragraph; P3 default level 0.
-      out_.paragraphs.push_back({start_, out_.text.size(), static_cast<std::uint8_t>(level_ < 0 ? 0 : level_),
+      out_.paragraphs.push_back({start_, next, static_cast<std::uint8_t>(level_ < 0 ? 0 : level_),
                                  left_to_right_only_, has_isolates_});
-      start_ = out_.text.size();
+      start_ = next;
       level_ = -1;
       isolates_.clear();
       left_to_right_only_ = true;
@@ -132,6 +159,18 @@ std::optional<CureError> resolve_explicit_levels(const BidiParagraph& paragraph,
   Class* current = text.current.data();
   std::uint8_t* levels = text.levels.data();
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
+
+  // Without any explicit formatting character X1-X8 change nothing: every
+  // level stays the paragraph level (BN included), no class is overridden,
+  // and the paragraph is one level run. Prose takes this path.
+  bool explicit_formatting = false;
+  for (std::size_t i = start; i < end; ++i) {
+    explicit_formatting |= static_cast<std::uint8_t>(initial[i]) >= static_cast<std::uint8_t>(Class::LRE);
+  }
+  if (!explicit_formatting) {
+    runs.push_back({0, end - start});
+    return std::nullopt;
+  }
 
   // X1: the stack starts with the paragraph level; at most 125 entries above it.
   std::vector<StatusEntry> stack;

@@ -98,13 +98,20 @@ class ParagraphSplitter {
     out_.initial.push_back(k);
     // Of the ASCII classes only B and L change the splitting state, and L
     // only while the level is open or an isolate is.
-    if (k == Class::B || (k == Class::L && (level_ < 0 || !isolates_.empty()))) after_push(out_.text.size() - 1, k);
+    if (k == Class::B || (k == Class::L && (level_ < 0 || !isolates_.empty())))
+      after_push(out_.text.size() - 1, out_.text.size(), k);
   }
+  // Appends the ASCII bytes [p, end) whose entry in `admitted` (a class value
+  // per ASCII byte, kNotListed for a byte to drop) is a class; returns the
+  // first byte that is not ASCII (or end). The bulk form of push_ascii().
+  const unsigned char* push_ascii_run(const unsigned char* p, const unsigned char* end,
+                                      const std::uint8_t (&admitted)[128]);
   // Closes the last paragraph and copies the initial classes to the current ones.
   void finish();
 
  private:
-  void after_push(std::size_t offset, Class k);
+  // Updates the splitting state for the code point at [offset, next).
+  void after_push(std::size_t offset, std::size_t next, Class k);
 
   BidiText& out_;
   std::size_t start_ = 0;

@@ -130,13 +130,13 @@ const std::array<Prefixes, kSlots>& prefixes() noexcept {
   return sets;
 }
 
-const re2::RE2* regex(int slot) noexcept {
+const re2::RE2* Regexes::operator[](int slot) const noexcept {
   GLYPHMEND_CHECK(slot >= 0 && slot < kSlots);
   return table().anchored[slot].get();
 }
 
 std::optional<std::size_t> run_anchored(int slot, std::string_view rest) noexcept {
-  const RE2* re = regex(slot);
+  const RE2* re = REGEXES[slot];
   GLYPHMEND_CHECK(re != nullptr);
   re2::StringPiece m;
   if (!re->Match(re2::StringPiece(rest.data(), rest.size()), 0, rest.size(), RE2::ANCHOR_START, &m, 1))

@@ -92,9 +92,13 @@ class Prefixes {
 };
 const std::array<Prefixes, kSlots>& prefixes() noexcept;
 
-// The compiled expression of a slot, or null for c and s. The first call in
-// the process compiles the whole table.
-const re2::RE2* regex(int slot) noexcept;
+// REGEXES[slot]: the compiled expression of a slot, or null for c and s. The
+// first lookup in the process compiles the whole table; concurrent first
+// lookups wait for that one build.
+struct Regexes {
+  const re2::RE2* operator[](int slot) const noexcept;
+};
+inline constexpr Regexes REGEXES{};
 
 // The anchored run: the length of the leftmost-first match of the slot's
 // expression at the start of `rest`, or nothing. Requires a non-empty slot.

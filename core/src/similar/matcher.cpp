@@ -24,6 +24,9 @@
 // Tested by matcher_test.cpp.
 #include "similar/matcher.h"
 
+#include <bit>
+#include <cstring>
+
 #include "similar/similar.h"
 
 namespace glyphmend::detail {
@@ -45,9 +48,27 @@ Matcher::Matcher(std::string_view haystack, std::string_view pattern) noexcept
     p0_slot_ = int((p0 | 0x20) - U'a');
     if (!(*prefixes_)[p0_slot_].first().empty()) p0_prefixes_ = &(*prefixes_)[p0_slot_];
   }
-  for (char32_t b = 0; b < 0x80; ++b) {
-    const char32_t lb = lower_first(b);
-    no_tier12_[b] = !(lb == lp0 || (lp0 < 0x80 && similar_->similar(lb, lp0)));
+  // Built from the bit sets rather than byte by byte: this runs once per
+  // Matcher, and short haystacks would otherwise pay for it noticeably.
+  std::memset(scan_class_.data(), kStep, 0x80);
+  std::memset(scan_class_.data() + 0x80, kTest, 0x80);
+  const auto mark = [this](std::uint64_t bits, unsigned base, std::uint8_t cls) {
+    for (; bits != 0; bits &= bits - 1) scan_class_[base + unsigned(std::countr_zero(bits))] = cls;
+  };
+  if (p0_prefixes_) {
+    const leetspeak::ByteSet& f = p0_prefixes_->first();
+    mark(f.words[0], 0, kLeet);
+    mark(f.words[1], 64, kLeet);
+  }
+  // Tiers 1 and 2 can succeed for an ASCII byte only when lp0 is ASCII (the
+  // lowercase of an ASCII byte is ASCII): on lp0 itself, its similar
+  // characters, and the uppercase forms of those that are letters.
+  if (lp0 < 0x80) {
+    scan_class_[lp0] = kTest;
+    mark(similar_->row_word(lp0, 0), 0, kTest);
+    mark(similar_->row_word(lp0, 1), 64, kTest);
+    for (char32_t up = U'A'; up <= U'Z'; ++up)
+      if (up + 0x20 == lp0 || similar_->similar(up + 0x20, lp0)) scan_class_[up] = kTest;
   }
 }
 
@@ -63,10 +84,11 @@ bool Matcher::rewind_pattern() {
 // Step 2.2: on success start_ and position_ mark the matched p0.
 //
 // The inner loop steps over ASCII bytes for which matches(byte, p0) is
-// certainly 0 without calling it: tiers 1 and 2 fail by no_tier12_, and
-// tier 3 fails because no match can begin with the first two bytes, or
-// because p0's memo already says no anchored run matches here. Those are the
-// answers matches() itself would give, and it would change nothing on them.
+// certainly 0 without calling it: tiers 1 and 2 fail by scan_class_, and
+// tier 3 fails because no match can begin with the byte (kStep) or its first
+// two bytes, or because p0's memo already says no anchored run matches here.
+// Those are the answers matches() itself would give, and it would change
+// nothing on them.
 bool Matcher::scan_for_first() {
   const auto* bytes = reinterpret_cast<const unsigned char*>(haystack_.data());
   const std::size_t size = haystack_.size();
@@ -75,9 +97,13 @@ bool Matcher::scan_for_first() {
   std::size_t i = haystack_it_.offset();
   for (;;) {
     while (i < size) {
-      const unsigned char b = bytes[i];
-      if (!no_tier12_[b]) break;
-      if (leet && leet->may_match(bytes + i, size - i) && !(memo.from <= i && i < memo.next_start)) break;
+      const std::uint8_t c = scan_class_[bytes[i]];
+      if (c == kStep) {
+        ++i;
+        continue;
+      }
+      if (c == kTest) break;
+      if (leet->may_match(bytes + i, size - i) && !(memo.from <= i && i < memo.next_start)) break;
       ++i;
     }
     haystack_it_.rebase(i);

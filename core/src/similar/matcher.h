@@ -118,11 +118,12 @@ class Matcher {
 
   // The first pattern pair, taken on every rewind.
   char32_t p0_ = 0;
-  // For the scan for p0: no_tier12_[b] is 1 for each ASCII byte b that
-  // tiers 1 and 2 cannot match with p0 (0 for every other byte), and
-  // p0_prefixes_ the leetspeak prefixes of p0's letter (null when p0 has no
-  // expression).
-  std::array<std::uint8_t, 256> no_tier12_{};
+  // For the scan for p0, per byte value: kStep for an ASCII byte that no
+  // tier can match with p0, kLeet for one that only tier 3 might match (it
+  // can begin a leetspeak form of p0), kTest for every other byte. And the
+  // leetspeak prefixes of p0's letter (null when p0 has no expression).
+  enum : std::uint8_t { kStep = 0, kLeet = 1, kTest = 2 };
+  std::array<std::uint8_t, 256> scan_class_{};
   const leetspeak::Prefixes* p0_prefixes_ = nullptr;
   int p0_slot_ = 0;
   std::optional<char32_t> p1_;

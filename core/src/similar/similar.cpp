@@ -11,11 +11,12 @@
 // at every position it is asked about. Runs over a long stretch of bytes that
 // begin a match but never complete one (a run of hyphens for t) would then
 // read the stretch again from every position, quadratic in its length.
-// Instead the first question at a position asks the engine once, unanchored,
-// for the next position from which an anchored run matches at all, and the
-// answer is remembered per letter: every later question up to that position
-// is answered without the engine, and the match there is measured once by the
-// expression as written. The matcher's position never moves backwards, so
+// Instead, when a question falls outside what is known, the expression as
+// written is run anchored there once, and if it does not match, the engine is
+// asked once, unanchored, for the next position from which an anchored run
+// matches at all. The answer is remembered per letter: every later question
+// up to that position is answered without the engine, and the match there is
+// measured once, again by the expression as written. The matcher's position never moves backwards, so
 // each memo only ever moves forward: apart from the few bytes the engine reads
 // past a match to settle it, each letter reads the haystack once.
 //
@@ -53,16 +54,24 @@ const SimilarTable& similar_table() noexcept {
 std::size_t Matcher::leetspeak_at(int slot) noexcept {
   LeetMemo& m = memo_[slot];
   const std::size_t q = position_;
-  if (!(m.from <= q && q <= m.next_start)) {
-    const std::optional<std::size_t> s = leetspeak::search(slot, haystack_.substr(q));
-    m.from = q;
-    m.next_start = s ? q + *s : kNone;
-    m.length = 0;
-  }
-  if (q != m.next_start) return 0;
-  if (m.length == 0) {
-    const std::optional<std::size_t> n = leetspeak::run_anchored(slot, haystack_.substr(q));
-    m.length = n ? *n : kNone;
+  const std::string_view rest = haystack_.substr(q);
+  if (m.from <= q && q <= m.next_start) {
+    if (q != m.next_start) return 0;  // proven: no anchored run matches here
+    if (m.length == 0) {
+      const std::optional<std::size_t> n = leetspeak::run_anchored(slot, rest);
+      m.length = n ? *n : kNone;
+    }
+  } else {
+    // Outside the memo. The two-byte filter has let this position through,
+    // so a form often begins right here: measure it with the expression as
+    // written, and only when there is none look ahead for the next one.
+    if (const std::optional<std::size_t> n = leetspeak::run_anchored(slot, rest)) {
+      m = LeetMemo{q, q, *n};
+    } else {
+      const std::optional<std::size_t> s = leetspeak::search(slot, rest.substr(1));
+      m = LeetMemo{q, s ? q + 1 + *s : kNone, 0};
+      return 0;
+    }
   }
   if (m.length == kNone) return 0;
   haystack_it_.rebase(q + m.length);

@@ -18,7 +18,8 @@
 //   * tier 3 skips the engine when the first two bytes at the position cannot
 //     begin a match (leetspeak::prefixes), and otherwise consults a per-letter
 //     memo of the next position from which the expression can match at all
-//     (leetspeak::search), so no stretch of the haystack is scanned twice.
+//     (leetspeak::search), so the engine reads the haystack a bounded number
+//     of times per letter instead of once per position (see similar.cpp).
 //
 // Tested by similar_test.cpp and matcher_test.cpp (against a reference
 // matcher built on the plain definitions).
@@ -43,6 +44,8 @@ class SimilarTable {
   static SimilarTable from_region(std::span<const std::uint8_t> region) noexcept;
 
   bool similar(char32_t a, char32_t b) const noexcept { return (rows_[a][b >> 6] >> (b & 63)) & 1; }
+  // Bits 64 * word .. 64 * word + 63 of the row of `a`.
+  std::uint64_t row_word(char32_t a, unsigned word) const noexcept { return rows_[a][word]; }
 
  private:
   std::array<std::array<std::uint64_t, 2>, 128> rows_{};
