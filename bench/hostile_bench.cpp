@@ -35,6 +35,8 @@
 //                          bytes those expressions begin with
 //             separator_run: find("hello") over h followed by one separator run
 //             restarts: find("hhhhx") over a run of h (every attempt fails late)
+//             multiple: find_multiple of ab, ba, aba and b over abab...
+//             multiple_32: find_multiple of 32 patterns matching every other byte
 //   replace   plain / many: replace and censor of "ab" in prose or in abab...
 //
 //   build/bench/hostile_bench --benchmark_min_time=0.2
@@ -239,6 +241,19 @@ std::vector<Case> cases() {
   c.push_back({"match", "multiple", abab,
                [](const std::string&, const CuredString& s) {
                  const std::string_view ps[] = {"ab", "ba", "aba", "b"};
+                 auto r = s.find_multiple(ps);
+                 benchmark::DoNotOptimize(r);
+               },
+               Options{}});
+
+  c.push_back({"match", "multiple_32", abab,
+               [](const std::string&, const CuredString& s) {
+                 // 32 patterns that each match at every other byte.
+                 std::vector<std::string_view> ps;
+                 for (int i = 0; i < 16; ++i) {
+                   ps.push_back("a");
+                   ps.push_back("B");
+                 }
                  auto r = s.find_multiple(ps);
                  benchmark::DoNotOptimize(r);
                },

@@ -2,7 +2,8 @@
 // cure and then a sequence of operations with fuzzed patterns, fills and
 // replacements. After every step the cured text must be valid UTF-8 and
 // every range must be ascending, on code point boundaries and inside the
-// text; find_multiple ranges never overlap or touch; censor keeps the number
+// text; find_multiple ranges never overlap or touch and equal merge_ranges
+// over the matches of find for each pattern; censor keeps the number
 // of code points; replace with an empty pattern list changes nothing. The
 // comparisons agree with the matches of find (equals: one match covering
 // the text; starts_with: the first starts at 0; ends_with: the last ends at
@@ -17,6 +18,7 @@
 
 #include "fuzz_common.h"
 #include "glyphmend/glyphmend.h"
+#include "util/ranges.h"
 
 namespace {
 
@@ -121,7 +123,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 5: {
         const auto patterns = take_patterns(in);
         const std::vector<std::string_view> views(patterns.begin(), patterns.end());
-        check_ranges(s.view(), s.find_multiple(views), true);
+        const auto merged = s.find_multiple(views);
+        check_ranges(s.view(), merged, true);
+        // As merge_ranges over the matches of every pattern, in pattern order.
+        std::vector<glyphmend::Range> all;
+        for (const auto& p : patterns) {
+          const auto one = ranges_of(s, p);
+          all.insert(all.end(), one.begin(), one.end());
+        }
+        glyphmend::detail::merge_ranges(all);
+        FUZZ_ASSERT(merged == all);
         break;
       }
       case 6: {
