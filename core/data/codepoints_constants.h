@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 27740;
+inline constexpr std::size_t kCodepointTableSize = 28016;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4438;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 26640;
+inline constexpr std::int32_t kMainLastIndex = 4484;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 26916;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 27042;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 27318;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 27115;
+inline constexpr std::uint32_t kStringPoolOffset = 27391;
 
 }  // namespace glyphmend::detail
 
