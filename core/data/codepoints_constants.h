@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 28016;
+inline constexpr std::size_t kCodepointTableSize = 28394;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4484;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 26916;
+inline constexpr std::int32_t kMainLastIndex = 4547;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 27294;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 27318;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 27696;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 27391;
+inline constexpr std::uint32_t kStringPoolOffset = 27769;
 
 }  // namespace glyphmend::detail
 
