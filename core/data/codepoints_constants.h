@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 28394;
+inline constexpr std::size_t kCodepointTableSize = 29194;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4547;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 27294;
+inline constexpr std::int32_t kMainLastIndex = 4670;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 28032;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 27696;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 28434;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 27769;
+inline constexpr std::uint32_t kStringPoolOffset = 28507;
 
 }  // namespace glyphmend::detail
 
