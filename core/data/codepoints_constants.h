@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 29194;
+inline constexpr std::size_t kCodepointTableSize = 29965;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4670;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 28032;
+inline constexpr std::int32_t kMainLastIndex = 4796;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 28788;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 28434;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 29190;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 28507;
+inline constexpr std::uint32_t kStringPoolOffset = 29263;
 
 }  // namespace glyphmend::detail
 
