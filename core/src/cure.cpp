@@ -127,6 +127,7 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(text.size());
   bidi::ClassCache class_of;
+  bidi::CureCache cure_cache(options);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
@@ -160,7 +161,7 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       detail::append_utf8(out, a.code);
       continue;
     }
-    out += detail::cure_char_inner(a.code, options);
+    cure_cache.append(out, a.code);
   }
   return detail::make_cured_string(std::move(out));
 }
@@ -200,7 +201,7 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
 
   std::string out;
   out.reserve(working.text.size());
-  bidi::EmitScratch scratch;
+  bidi::EmitScratch scratch(options);
   for (const bidi::BidiParagraph& paragraph : working.paragraphs) {
     if (auto error = bidi::emit_paragraph(paragraph, working, options, out, scratch)) return *error;
   }
