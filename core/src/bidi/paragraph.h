@@ -42,6 +42,7 @@
 
 #include "bidi/class.h"
 #include "glyphmend/error.h"
+#include "util/utf8.h"
 
 namespace glyphmend::bidi {
 
@@ -91,7 +92,18 @@ class ParagraphSplitter {
   // `out` is cleared; its text and class array are reserved at `reserve` bytes.
   ParagraphSplitter(BidiText& out, std::size_t reserve);
   // Appends `code` (a scalar value) with class `k`.
-  void push(char32_t code, Class k);
+  void push(char32_t code, Class k) {
+    const std::size_t offset = out_.text.size();
+    detail::append_utf8(out_.text, code);
+    const std::size_t next = out_.text.size();
+    for (std::size_t i = offset; i < next; ++i) out_.initial.push_back(k);
+    // Letters in a paragraph whose level and direction are already known,
+    // outside any isolate, change nothing: the common case of prose.
+    if (k == Class::R || k == Class::AL || k == Class::L) {
+      if (level_ >= 0 && isolates_.empty() && (k == Class::L || !left_to_right_only_)) return;
+    }
+    after_push(offset, next, k);
+  }
   // Appends a one-byte (ASCII) code point; the fast path of push().
   void push_ascii(char c, Class k) {
     out_.text.push_back(c);
