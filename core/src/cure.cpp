@@ -172,22 +172,8 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
     bidi::ParagraphSplitter splitter(working, text.size());
     bidi::ClassCache class_of;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-      if (*p < 0x80) {
-        p = splitter.push_ascii_run(p, end, kAsciiAdmitted.classes);
-        continue;
-      }
-      const detail::Decoded d = detail::decode(p, end);
-      p += d.len;
-      const Admitted a = admit(d.code, class_of);
-      if (a.cls == kNotListed) continue;
-      if (a.code < 0x80) {
-        splitter.push_ascii(static_cast<char>(a.code), static_cast<Class>(a.cls));
-      } else {
-        splitter.push(a.code, static_cast<Class>(a.cls));
-      }
-    }
+    splitter.push_utf8(p, p + text.size(), kAsciiAdmitted.classes,
+                       [&](char32_t c) noexcept { return admit(c, class_of); });
     splitter.finish();
   }
 

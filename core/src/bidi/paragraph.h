@@ -33,6 +33,7 @@
 #ifndef GLYPHMEND_BIDI_PARAGRAPH_H_
 #define GLYPHMEND_BIDI_PARAGRAPH_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -97,12 +98,7 @@ class ParagraphSplitter {
     detail::append_utf8(out_.text, code);
     const std::size_t next = out_.text.size();
     for (std::size_t i = offset; i < next; ++i) out_.initial.push_back(k);
-    // Letters in a paragraph whose level and direction are already known,
-    // outside any isolate, change nothing: the common case of prose.
-    if (k == Class::R || k == Class::AL || k == Class::L) {
-      if (level_ >= 0 && isolates_.empty() && (k == Class::L || !left_to_right_only_)) return;
-    }
-    after_push(offset, next, k);
+    if (!is_quiet_letter(k)) after_push(offset, next, k);
   }
   // Appends a one-byte (ASCII) code point; the fast path of push().
   void push_ascii(char c, Class k) {
@@ -118,12 +114,94 @@ class ParagraphSplitter {
   // first byte that is not ASCII (or end). The bulk form of push_ascii().
   const unsigned char* push_ascii_run(const unsigned char* p, const unsigned char* end,
                                       const std::uint8_t (&admitted)[128]);
+  // Appends every code point of the UTF-8 bytes [p, end) (ill-formed
+  // sequences decode to U+FFFD per maximal subpart): an ASCII byte with its
+  // entry in `ascii` (a class value, kNotListed to drop it), any other code
+  // point as `admit(code)` returns it, an object with members `code` (the
+  // code point to append) and `cls` (its class value, kNotListed to drop
+  // it). The bulk form of push() and push_ascii(): the working text and the
+  // class array are sized once and written in place. They only grow past the
+  // input length when ill-formed bytes become the three bytes of U+FFFD.
+  template <typename Admit>
+  void push_utf8(const unsigned char* p, const unsigned char* end, const std::uint8_t (&ascii)[128],
+                 Admit&& admit) {
+    std::size_t w = out_.text.size();
+    std::size_t room = w + static_cast<std::size_t>(end - p);
+    out_.text.resize(room);
+    out_.initial.resize(room);
+    char* text = out_.text.data();
+    Class* initial = out_.initial.data();
+    while (p < end) {
+      if (*p < 0x80) {
+        const std::uint8_t k = ascii[*p++];
+        if (k == kNotListed) continue;
+        text[w] = static_cast<char>(p[-1]);
+        initial[w] = static_cast<Class>(k);
+        // Of the ASCII classes only B and L change the splitting state.
+        if (k == static_cast<std::uint8_t>(Class::B) ||
+            (k == static_cast<std::uint8_t>(Class::L) && (level_ < 0 || !isolates_.empty()))) {
+          after_push(w, w + 1, static_cast<Class>(k));
+        }
+        ++w;
+        continue;
+      }
+      const detail::Decoded d = detail::decode(p, end);
+      p += d.len;
+      const auto a = admit(d.code);
+      if (a.cls == kNotListed) continue;
+      const char32_t c = a.code;
+      const Class k = static_cast<Class>(a.cls);
+      const std::size_t n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      // Room for this code point and, one byte each, the rest of the input
+      // (which the ASCII bytes rely on).
+      const std::size_t need = w + n + static_cast<std::size_t>(end - p);
+      if (need > room) {
+        room = std::max(2 * room, need);
+        out_.text.resize(room);
+        out_.initial.resize(room);
+        text = out_.text.data();
+        initial = out_.initial.data();
+      }
+      switch (n) {
+        case 1:
+          text[w] = static_cast<char>(c);
+          break;
+        case 2:
+          text[w] = static_cast<char>(0xC0 | (c >> 6));
+          text[w + 1] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+        case 3:
+          text[w] = static_cast<char>(0xE0 | (c >> 12));
+          text[w + 1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+          text[w + 2] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+        default:
+          text[w] = static_cast<char>(0xF0 | (c >> 18));
+          text[w + 1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+          text[w + 2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+          text[w + 3] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+      }
+      for (std::size_t i = 0; i < n; ++i) initial[w + i] = k;
+      if (!is_quiet_letter(k)) after_push(w, w + n, k);
+      w += n;
+    }
+    out_.text.resize(w);
+    out_.initial.resize(w);
+  }
   // Closes the last paragraph and copies the initial classes to the current ones.
   void finish();
 
  private:
   // Updates the splitting state for the code point at [offset, next).
   void after_push(std::size_t offset, std::size_t next, Class k);
+  // True for a letter that cannot change the splitting state: the level is
+  // known, no isolate is open, and R or AL already made the paragraph more
+  // than left to right. The common case of prose.
+  bool is_quiet_letter(Class k) const noexcept {
+    if (k != Class::R && k != Class::AL && k != Class::L) return false;
+    return level_ >= 0 && isolates_.empty() && (k == Class::L || !left_to_right_only_);
+  }
 
   BidiText& out_;
   std::size_t start_ = 0;
