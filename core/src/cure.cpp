@@ -128,6 +128,7 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
   out.reserve(text.size());
   bidi::ClassCache class_of;
   bidi::CureCache cure_cache(options);
+  bidi::OutWriter w(out);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
@@ -135,20 +136,16 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       // A run of ASCII goes straight into the output buffer.
       const auto* q = p;
       while (q < end && *q < 0x80) ++q;
-      const std::size_t base = out.size();
-      out.resize(base + static_cast<std::size_t>(q - p));
-      char* w = out.data() + base;
+      w.room(static_cast<std::size_t>(q - p));
       for (; p < q; ++p) {
         const std::uint8_t k = kAsciiAdmitted.classes[*p];
         if (k == kNotListed) continue;
         if (k == static_cast<std::uint8_t>(Class::WS)) {
-          *w++ = static_cast<char>(*p);  // whitespace bypasses the character cure
+          w.put(static_cast<char>(*p));  // whitespace bypasses the character cure
           continue;
         }
-        const int c = bidi::cure_ascii(*p, options);
-        if (c >= 0) *w++ = static_cast<char>(c);
+        cure_cache.put_ascii(w, *p);
       }
-      out.resize(static_cast<std::size_t>(w - out.data()));
       continue;
     }
     const detail::Decoded d = detail::decode(p, end);
@@ -156,13 +153,15 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
     if (is_bidi_control(d.code)) continue;
     const Admitted a = admit(d.code, class_of);
     if (a.cls == kNotListed) continue;
+    w.room(bidi::CureCache::kMaxBytes);
     if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
       // Whitespace bypasses the character cure on this path (U+0020 now).
-      detail::append_utf8(out, a.code);
+      w.put(static_cast<char>(a.code));
       continue;
     }
-    cure_cache.append(out, a.code);
+    cure_cache.put(w, a.code);
   }
+  w.done();
   return detail::make_cured_string(std::move(out));
 }
 
@@ -188,9 +187,11 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(working.text.size());
   bidi::EmitScratch scratch(options);
+  bidi::OutWriter writer(out);
   for (const bidi::BidiParagraph& paragraph : working.paragraphs) {
-    if (auto error = bidi::emit_paragraph(paragraph, working, options, out, scratch)) return *error;
+    if (auto error = bidi::emit_paragraph(paragraph, working, writer, scratch)) return *error;
   }
+  writer.done();
   return detail::make_cured_string(std::move(out));
 }
 

@@ -9,72 +9,87 @@
 // Tested by cure_test.cpp.
 #include "bidi/emit.h"
 
+#include <cstring>
+#include <string_view>
+
 #include "translation/cure_char.h"
+#include "util/check.h"
 #include "util/utf8.h"
 
 namespace glyphmend::bidi {
 
-void CureCache::miss(std::string& out, char32_t code, std::size_t slot) {
+CureCache::CureCache(Options options) noexcept : options_(options) {
+  for (unsigned c = 0; c < 128; ++c) ascii_[c] = static_cast<std::int16_t>(cure_ascii(static_cast<unsigned char>(c), options));
+}
+
+const CureCache::Value& CureCache::fill(char32_t code, std::size_t slot) {
   Translation t = detail::cure_char_inner(code, options_);
-  Value v{nullptr, 0, {}};
+  Value v{};
   bool remember = true;
   switch (t.kind()) {
     case Translation::Kind::CodePoint: {
       std::string utf8;
       detail::append_utf8(utf8, t.code());
       v.size = static_cast<std::uint8_t>(utf8.size());
-      for (std::size_t i = 0; i < utf8.size(); ++i) v.bytes[i] = utf8[i];
+      std::memcpy(v.bytes, utf8.data(), utf8.size());
       break;
     }
-    case Translation::Kind::Text:
-      // Pool texts are at most 31 bytes; an owned text dies with t.
-      remember = !t.owns_text() && t.text().size() <= 0xFF;
-      v.text = t.text().data();
-      v.size = static_cast<std::uint8_t>(t.text().size());
+    case Translation::Kind::Text: {
+      const std::string_view text = t.text();
+      GLYPHMEND_CHECK(text.size() <= kMaxBytes);
+      v.size = static_cast<std::uint8_t>(text.size());
+      if (t.owns_text()) {
+        // An uppercased text is owned by t: keep a copy for this one write.
+        spare_text_.assign(text);
+        remember = false;
+      }
+      if (text.size() <= kInline) {
+        std::memcpy(v.bytes, text.data(), text.size());
+      } else {
+        v.text = t.owns_text() ? spare_text_.data() : text.data();
+      }
       break;
+    }
     case Translation::Kind::Removed:
       break;
   }
-  if (remember) {
-    keys_[slot] = code;
-    values_[slot] = v;
+  if (!remember) {
+    spare_ = v;
+    return spare_;
   }
-  out += std::move(t);
+  keys_[slot] = code;
+  values_[slot] = v;
+  return values_[slot];
 }
 
-std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const BidiText& text, Options options,
-                                        std::string& out, EmitScratch& scratch) {
+std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const BidiText& text, OutWriter& w,
+                                        EmitScratch& scratch) {
   const std::string& s = text.text;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
+  CureCache& cache = scratch.cache;
   const auto cure_at = [&](std::size_t pos) {
-    const auto b = static_cast<unsigned char>(s[pos]);
-    if (b < 0x80) {
-      const int c = cure_ascii(b, options);
-      if (c >= 0) out.push_back(static_cast<char>(c));
-      return;
+    w.room(CureCache::kMaxBytes);
+    if (bytes[pos] < 0x80) {
+      cache.put_ascii(w, bytes[pos]);
+    } else {
+      cache.put(w, detail::decode(s, pos).code);
     }
-    scratch.cache.append(out, detail::decode(s, pos).code);
   };
   if (paragraph.level == 0 && paragraph.left_to_right_only) {
-    // Every level is 0: the visual order is the logical order. Runs of
-    // ASCII are cured straight into the output buffer.
+    // Every level is 0: the visual order is the logical order.
     for (std::size_t i = paragraph.start; i < paragraph.end;) {
-      const auto b = static_cast<unsigned char>(s[i]);
-      if (b >= 0x80) {
-        const detail::Decoded d = detail::decode(s, i);
-        scratch.cache.append(out, d.code);
-        i += d.len;
+      if (bytes[i] < 0x80) {
+        // A run of ASCII: room for all of it at once.
+        std::size_t j = i;
+        while (j < paragraph.end && bytes[j] < 0x80) ++j;
+        w.room(j - i);
+        for (; i < j; ++i) cache.put_ascii(w, bytes[i]);
         continue;
       }
-      std::size_t j = i;
-      while (j < paragraph.end && static_cast<unsigned char>(s[j]) < 0x80) ++j;
-      const std::size_t base = out.size();
-      out.resize(base + (j - i));
-      char* w = out.data() + base;
-      for (; i < j; ++i) {
-        const int c = cure_ascii(static_cast<unsigned char>(s[i]), options);
-        if (c >= 0) *w++ = static_cast<char>(c);
-      }
-      out.resize(static_cast<std::size_t>(w - out.data()));
+      const detail::Decoded d = detail::decode(s, i);
+      w.room(CureCache::kMaxBytes);
+      cache.put(w, d.code);
+      i += d.len;
     }
     return std::nullopt;
   }

@@ -5,6 +5,9 @@
 #ifndef GLYPHMEND_BIDI_EMIT_H_
 #define GLYPHMEND_BIDI_EMIT_H_
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,41 +35,79 @@ inline int cure_ascii(unsigned char c, Options options) noexcept {
   return kept;
 }
 
-// The character cure of non-ASCII code points under one Options value, with
-// the results of recent code points remembered: prose repeats a few dozen
-// letters, and a remembered result is appended without the case mapping and
-// the table searches. A direct-mapped cache of 256 slots keyed by code
-// point; a result is remembered as its bytes (a code point's UTF-8, or the
-// view of a pool text), so appending it writes exactly what appending the
-// Translation would. Owned texts (uppercased under retainCapitalization) are
-// not remembered.
+// The output string written in place: `room(n)` makes sure n more bytes fit
+// (first using the capacity reserved, then growing the string
+// geometrically, so the zero fill of resize() costs O(1) per byte written
+// over a whole cure), `put` writes without further checks,
+// and `done` cuts the string to what was written. The string must not be
+// used otherwise between the first call and done().
+class OutWriter {
+ public:
+  explicit OutWriter(std::string& out) noexcept : out_(out), w_(out.size()) {}
+  void room(std::size_t n) {
+    if (out_.size() - w_ < n) out_.resize(std::max({2 * out_.size(), w_ + n + 64, out_.capacity()}));
+  }
+  char* at() noexcept { return out_.data() + w_; }
+  void advance(std::size_t n) noexcept { w_ += n; }
+  void put(char c) noexcept { out_[w_++] = c; }
+  void done() { out_.resize(w_); }
+
+ private:
+  std::string& out_;
+  std::size_t w_;
+};
+
+// The character cure under one Options value, with the results of recent
+// non-ASCII code points remembered: prose repeats a few dozen letters, and a
+// remembered result is written without the case mapping and the table
+// searches. A direct-mapped cache of 256 slots keyed by code point; a result
+// is remembered as its bytes (a code point's UTF-8, or a pool text), so
+// writing it writes exactly what appending the Translation would. ASCII goes
+// through a 128-entry table of cure_ascii() under the same options.
 class CureCache {
  public:
-  explicit CureCache(Options options) noexcept : options_(options) {}
+  // The most bytes one code point can cure to (a pool text holds at most 31).
+  static constexpr std::size_t kMaxBytes = 32;
 
-  // out += cure_char_inner(code, options), for a scalar value code >= U+0080.
-  void append(std::string& out, char32_t code) {
+  explicit CureCache(Options options) noexcept;
+
+  // Writes the cure of the ASCII byte c; the writer needs room for 1 byte.
+  void put_ascii(OutWriter& out, unsigned char c) const noexcept {
+    const std::int16_t v = ascii_[c];
+    if (v >= 0) out.put(static_cast<char>(v));
+  }
+
+  // Writes cure_char_inner(code, options) for a scalar value code >= U+0080;
+  // the writer needs room for kMaxBytes.
+  void put(OutWriter& out, char32_t code) {
     const std::size_t slot = (code ^ (code >> 8)) & (kSlots - 1);
-    if (keys_[slot] == code) {
-      const Value& v = values_[slot];
-      out.append(v.text != nullptr ? v.text : v.bytes, v.size);
-      return;
+    const Value& v = keys_[slot] == code ? values_[slot] : fill(code, slot);
+    if (v.size <= kInline) {
+      std::memcpy(out.at(), v.bytes, kInline);  // a fixed size: two moves
+    } else {
+      std::memcpy(out.at(), v.text, v.size);
     }
-    miss(out, code, slot);
+    out.advance(v.size);
   }
 
  private:
   static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kInline = 16;
   struct Value {
-    const char* text;  // a pool text, or nullptr: the bytes below
     std::uint8_t size;
-    char bytes[4];
+    char bytes[kInline];  // the bytes when size <= kInline
+    const char* text;     // else a pool text, or spare_
   };
-  void miss(std::string& out, char32_t code, std::size_t slot);
+  // Cures `code`, remembers the result in `slot` unless it is an owned text
+  // (kept in spare_ until the next call), and returns it.
+  const Value& fill(char32_t code, std::size_t slot);
 
   Options options_;
+  std::int16_t ascii_[128];
   char32_t keys_[kSlots] = {};  // 0: empty (never a key: ASCII is not cached)
   Value values_[kSlots];
+  Value spare_{};
+  std::string spare_text_;
 };
 
 // Buffers reused from one paragraph to the next, and the character cache.
@@ -77,12 +118,12 @@ struct EmitScratch {
   CureCache cache;
 };
 
-// Appends the cured code points of `paragraph` to `out` in visual order. A
+// Writes the cured code points of `paragraph` to `out` in visual order, with
+// the scratch's cache (made with the Options of the cure). A
 // left-to-right-only paragraph at level 0 is emitted in logical order
-// without computing line levels. `options` must be the Options the scratch's
-// cache was made with. Fails with ImplicitDepthExceeded only.
+// without computing line levels. Fails with ImplicitDepthExceeded only.
 [[nodiscard]] std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const BidiText& text,
-                                                      Options options, std::string& out, EmitScratch& scratch);
+                                                      OutWriter& out, EmitScratch& scratch);
 
 }  // namespace glyphmend::bidi
 
