@@ -93,6 +93,7 @@ class CureCache {
  private:
   static constexpr std::size_t kSlots = 256;
   static constexpr std::size_t kInline = 16;
+  static_assert(kInline >= 4, "a code point's UTF-8 is always kept inline");
   struct Value {
     std::uint8_t size;
     char bytes[kInline];  // the bytes when size <= kInline
