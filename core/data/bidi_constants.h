@@ -39,6 +39,19 @@ inline constexpr unsigned char kAsciiBidiClass[128] = {
 // records kBidiPageIndex[p] - 1 .. kBidiPageIndex[p + 1] - 1; for a page
 // past the index, among the records from the last entry - 1 to the end.
 inline constexpr unsigned kBidiPageBits = 8;
+// The bracket records of ASCII brackets, per byte: the key (the opening
+// bracket) with bit 7 set for a closing bracket; 0 when the byte is none.
+inline constexpr unsigned char kAsciiBracket[128] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 40, 168, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 91, 0, 219, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 123, 0, 251, 0, 0,
+};
+
 inline constexpr std::size_t kBidiPageIndexSize = 769;
 inline constexpr std::uint16_t kBidiPageIndex[769] = {
     0, 48, 48, 57, 72, 73, 84, 105, 114, 125, 151, 180, 215, 242, 261, 278,

@@ -1,7 +1,8 @@
 // The generated page indexes give exactly the answers of the tables they
 // index: for every code point (and a few values past U+10FFFF), the indexed
 // lookups of the bidi class table, the case tables and both codepoint table
-// regions are compared with an unindexed search of the same data.
+// regions, and the ASCII bracket array, are compared with an unindexed search
+// or a scan of the same data.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -12,12 +13,16 @@
 #include <string>
 
 #include "bidi/class.h"
+#include "bidi_constants.h"
 #include "codepoint_table.h"
 #include "codepoints_constants.h"
 #include "glyphmend/options.h"
 #include "unicode/case.h"
 
 namespace glyphmend::detail {
+
+extern const std::uint8_t BIDI_TABLE[];
+
 namespace {
 
 struct CaseRun {
@@ -78,6 +83,34 @@ TEST(PageIndex, BidiClassRangesAgreeWithThePlainSearch) {
     }
   });
   EXPECT_EQ(mismatches, 0);
+}
+
+// The paired-bracket property by a scan of every bracket record of the blob.
+std::optional<bidi::Bracket> scan_brackets(std::uint32_t c) {
+  for (std::size_t i = 0; i < kBidiBracketCount; ++i) {
+    const std::uint8_t* r = BIDI_TABLE + 4 + 5 * i;
+    const std::uint32_t canonical = r[0] | std::uint32_t(r[1]) << 8 | std::uint32_t(r[2] & 0x0F) << 16;
+    const std::uint32_t open = (r[2] >> 4) | std::uint32_t(r[3] & 0x0F) << 4 | std::uint32_t(r[4]) << 8;
+    const std::uint32_t m = (r[3] >> 4) & 7;
+    const std::uint32_t close = (r[3] & 0x80) ? open - m : open + m;
+    const std::uint32_t key = canonical == 0 ? open : canonical;
+    if (c == open) return bidi::Bracket{bidi::BracketKind::Opening, key};
+    if (c == close) return bidi::Bracket{bidi::BracketKind::Closing, key};
+  }
+  return std::nullopt;
+}
+
+// The ASCII bracket array and the search agree with the records everywhere.
+TEST(PageIndex, BracketsAgreeWithAScanOfAllRecords) {
+  int mismatches = 0;
+  int brackets = 0;
+  for_each_value([&](std::uint32_t c) {
+    const auto expected = scan_brackets(c);
+    brackets += expected.has_value();
+    if (bidi::lookup_bracket(c) != expected && ++mismatches <= 10) ADD_FAILURE() << hex(c);
+  });
+  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(brackets, 128);
 }
 
 // Same kind, same code point, same bytes of text; the same pool slice too.

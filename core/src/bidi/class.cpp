@@ -146,7 +146,13 @@ ClassRange class_range_of(std::uint32_t code) noexcept {
 }
 
 std::optional<Bracket> lookup_bracket(std::uint32_t code) noexcept {
-  // Every bracket is in the BMP, at or above U+0028.
+  if (code < 0x80) {
+    // ASCII from the generated array (the same records).
+    const unsigned char b = detail::kAsciiBracket[code];
+    if (b == 0) return std::nullopt;
+    return Bracket{(b & 0x80) ? BracketKind::Closing : BracketKind::Opening, std::uint32_t(b & 0x7F)};
+  }
+  // Every other bracket is in the BMP.
   if (code < 0x28 || code > 0xFFFF) return std::nullopt;
   // First record whose opening bracket is >= code - 7.
   const std::uint32_t low = code - kMaxBracketDistance;

@@ -409,6 +409,10 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
   pairs.clear();
   StackEntry stack[kBracketStackDepth];
   std::size_t depth = 0;
+  // How many stack entries have a key in each of 64 buckets (key mod 64): a
+  // closing bracket whose bucket is empty cannot match, and skips the search
+  // of the stack (unmatched closers under a full stack stay cheap).
+  std::uint8_t in_stack[64] = {};
   bool overflow = false;
   for (std::size_t r = 0; r < sequence.runs.size() && !overflow; ++r) {
     const LevelRun& run = sequence.runs[r];
@@ -429,10 +433,12 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
           break;
         }
         stack[depth++] = {pos, bracket->key, r};
-      } else {
+        ++in_stack[bracket->key & 63];
+      } else if (in_stack[bracket->key & 63] != 0) {
         for (std::size_t s = depth; s-- > 0;) {
           if (stack[s].key == bracket->key) {
             pairs.push_back({stack[s].pos, pos, stack[s].run, r});
+            for (std::size_t t = s; t < depth; ++t) --in_stack[stack[t].key & 63];
             depth = s;
             break;
           }
