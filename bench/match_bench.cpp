@@ -7,7 +7,7 @@
 // worst-case runs are printed with their growth from the smallest size: a
 // linear matcher keeps ns/byte flat as the haystack grows.
 //
-// Run: build/bench/match_bench --benchmark_repetitions=5 \
+// Run: build/bench/match_bench --benchmark_repetitions=5
 //        --benchmark_report_aggregates_only=true [--benchmark_filter=...]
 #include <benchmark/benchmark.h>
 
@@ -186,9 +186,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
       std::string ratio;
       if (row.name.rfind("BM_WorstCase", 0) == 0 || row.name.rfind("BM_Plain", 0) == 0) {
         auto [it, fresh] = first_of_case.emplace(row.label, row.ns);
-        ratio = fresh ? "growth 1.00" : "growth " + format(row.ns / it->second);
+        ratio = fresh ? std::string("growth 1.00") : std::string("growth ").append(format(row.ns / it->second));
       } else if (decode.count(size)) {
-        ratio = "x" + format(row.ns / decode[size]) + " decode";
+        ratio = std::string("x").append(format(row.ns / decode[size])).append(" decode");
       }
       std::printf("%-36s %-16s %10.3f %s\n", row.name.c_str(), row.label.c_str(), row.ns, ratio.c_str());
     }

@@ -25,7 +25,9 @@
 //                   their skeleton is themselves or an unrelated visible
 //                   character; the reviewed files decide about invisibles.
 //   nfkd            the compatibility decomposition (marks dropped) is
-//                   already ASCII: the nfkd source decides those, and the
+//                   already ASCII and not only spaces (a spacing accent such
+//                   as ´ decomposes to a space and a mark, and keeps its
+//                   prototype '): the nfkd source decides those, and the
 //                   prototype is sometimes a neighbour (fullwidth [ has the
 //                   prototype "(").
 //   identity        the skeleton is the character itself.
@@ -178,7 +180,7 @@ function classify(c) {
   if (gc === 'Zs' || gc === 'Zl' || gc === 'Zp') return { rule: 'whitespace' };
   if (gc === 'Cf') return { rule: 'format' };
   const nfkd = String.fromCodePoint(c).normalize('NFKD').replace(/\p{M}/gu, '');
-  if (nfkd.length > 0 && /^[\x20-\x7e]+$/.test(nfkd) && nfkd !== String.fromCodePoint(c)) {
+  if (/^[\x20-\x7e]*[\x21-\x7e][\x20-\x7e]*$/.test(nfkd) && nfkd !== String.fromCodePoint(c)) {
     return { rule: 'nfkd' };
   }
   const seq = skeletonOf(c);

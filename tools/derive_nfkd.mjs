@@ -18,6 +18,11 @@
 //    no look-alike, and the cure already turns non-ASCII spaces into spaces;
 //  - the vertical presentation forms (U+FE10.., U+FE30..) are rotated and
 //    look nothing like their decomposition, so they are left out;
+//  - the parentheses of the PARENTHESIZED forms are dropped: the round
+//    brackets are drawn small around the letter inside one cell, and a word
+//    spelled in them, cured to "(h)(e)(l)(l)(o)", would be hidden from every
+//    search by its alternating separators; the contents carry the shape
+//    (U+249C gives a, U+2474 gives 1);
 //  - capitals (code points that lowercasing changes) are left out: the cure
 //    looks their lowercase form up, and the case-sensitive region is kept by
 //    hand in data/reviewed/curated.txt.
@@ -61,6 +66,7 @@ for (const c of [...data.keys()].sort((a, b) => a - b)) {
   // a combining long solidus): only letters lose their marks.
   if (state.marks && /[^A-Za-z]/.test(text)) continue;
   if (/^PRESENTATION FORM FOR VERTICAL /.test(names.get(c) ?? '')) continue;
+  if (/^PARENTHESIZED /.test(names.get(c) ?? '') && /^\(.+\)$/.test(text)) text = text.slice(1, -1);
   text = text.toLowerCase();
   entries.push({ cp: c, text, flags: state.marks ? ['diacritic'] : [], source: 'nfkd' });
 }

@@ -14,6 +14,7 @@
 //   selection: --range 13A0..13F5   --block "Cherokee Supplement"
 //              --codes 1D00,0299,1D04   --file data/reviewed/cherokee.txt
 //              --unmapped (with a range/block: only code points with no entry)
+//              --source S (only code points whose deciding entry has source S)
 //   node tools/render_sheets.mjs --selftest
 // PNGs go to PREFIX-1.png, PREFIX-2.png, ... (default /tmp/sheets/sheet);
 // they are working files, never committed. Needs Debian's chromium and the
@@ -101,6 +102,8 @@ function main() {
   const lowerOf = (c) => (data.get(c)?.lower ? parseInt(data.get(c).lower, 16) : c);
   let codes = selection().filter((c) => data.has(c) && data.get(c).bidirectionalCategory !== 'NSM');
   if (args.includes('--unmapped')) codes = codes.filter((c) => !merged.has(lowerOf(c)) && !merged.has(c));
+  const source = option('--source', null);
+  if (source) codes = codes.filter((c) => merged.get(c)?.source === source);
   if (codes.length === 0) { console.error('nothing selected'); process.exit(1); }
 
   const cells = codes.map((c) => {

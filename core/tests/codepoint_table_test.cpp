@@ -38,7 +38,7 @@ std::string describe(const std::optional<Translation>& t) {
     case Translation::Kind::CodePoint:
       return "cp " + hex(t->code());
     case Translation::Kind::Text:
-      return "text \"" + std::string(t->text()) + "\"";
+      return std::string("text \"").append(t->text()).append("\"");
     case Translation::Kind::Removed:
       return "removed";
   }

@@ -26,7 +26,7 @@ std::string describe(const Translation& t) {
     case Translation::Kind::CodePoint:
       return "cp " + hex(t.code());
     case Translation::Kind::Text:
-      return "text \"" + std::string(t.text()) + "\"";
+      return std::string("text \"").append(t.text()).append("\"");
     case Translation::Kind::Removed:
       return "removed";
   }
@@ -221,6 +221,22 @@ TEST(CureChar, ValidCodePointsCureAsTheInnerCure) {
 TEST(CureCharInnerDeathTest, AbortsOnNonScalarValues) {
   EXPECT_DEATH((void)detail::cure_char_inner(0xD800, Options{}), "");
   EXPECT_DEATH((void)detail::cure_char_inner(0x110000, Options{}), "");
+}
+
+TEST(Translation, MoveAssignmentReleasesAnOwnedTextAndKeepsViewsValid) {
+  Translation t = Translation::owned_text("BL");
+  t = Translation::text_view("tm");  // the owned buffer must not linger
+  EXPECT_FALSE(t.owns_text());
+  EXPECT_EQ(t.text(), "tm");
+  Translation owned = Translation::owned_text("NULLNOTEHEAD");
+  Translation moved = Translation::removed();
+  moved = std::move(owned);
+  EXPECT_TRUE(moved.owns_text());
+  EXPECT_EQ(moved.text(), "NULLNOTEHEAD");  // the view follows the buffer
+  EXPECT_TRUE(owned.is_removed());
+  Translation& alias = moved;
+  moved = std::move(alias);  // self-move leaves it intact
+  EXPECT_EQ(moved.text(), "NULLNOTEHEAD");
 }
 
 }  // namespace

@@ -110,7 +110,10 @@ TEST(Cure, VisualOrderCases) {
       {"digits after Arabic letter", U"\u062712", kRtl, U"12\u0627"},
       {"dollar joins the number", U"\u05D0$1", kRtl, U"$1\u05D0"},
       {"comma between letters", U"\u05D0a,b", kRtl, U"a,b\u05D0"},
-      {"enclosing bracket pair", U"\u05D0\u298Da\u2990", kRtl, U"\u2990a\u298D\u05D0"},
+      // U+2990 closes U+298D, so the pair resolves like parentheses and comes
+      // out reversed but unmirrored; the table then cures each bracket by
+      // shape (U+2990 to "]", U+298D to "[").
+      {"enclosing bracket pair", U"\u05D0\u298Da\u2990", kRtl, U"]a[\u05D0"},
       {"trailing space after RLE", U"a\u202B\u05D0 ", kRtl, U"a\u202B\u05D0 "},
       {"isolate", U"a\u2067b\u2069d", kRtl, U"a\u2067b\u2069d"},
       {"separator and embeddings", U"a\u202Ax\u000B\u202By", kRtl, U"a\u202Ax\u000B\u202By"},

@@ -128,7 +128,9 @@ TEST(Leetspeak, AnchoredRuns) {
   for (const RunCase& c : cases) {
     EXPECT_EQ(run_anchored(slot_of(c.letter), c.input), c.length) << c.letter << " on " << c.input;
     // Every form is found only at the first byte given, never one byte later.
-    if (c.length) EXPECT_EQ(run_anchored(slot_of(c.letter), " " + std::string(c.input)), std::nullopt) << c.letter;
+    if (c.length) {
+      EXPECT_EQ(run_anchored(slot_of(c.letter), std::string(" ").append(c.input)), std::nullopt) << c.letter;
+    }
   }
 }
 
@@ -208,8 +210,12 @@ TEST(Leetspeak, TwoBytePrefixesAgreeWithTheEngine) {
         EXPECT_EQ(filter, engine_matches) << "slot " << char('a' + slot) << ", bytes " << int(std::uint8_t(x)) << " "
                                           << y;
         // may_match never rules out what the engine matches.
-        if (run_anchored(slot, pair)) EXPECT_TRUE(p.may_match(bytes, 2));
-        if (run_anchored(slot, pair.substr(0, 1))) EXPECT_TRUE(p.may_match(bytes, 1));
+        if (run_anchored(slot, pair)) {
+          EXPECT_TRUE(p.may_match(bytes, 2));
+        }
+        if (run_anchored(slot, pair.substr(0, 1))) {
+          EXPECT_TRUE(p.may_match(bytes, 1));
+        }
       }
     }
   }

@@ -25,7 +25,7 @@ std::vector<Range> all_matches(std::string_view haystack, std::string_view patte
 
 std::string show(const std::vector<Range>& rs) {
   std::string s;
-  for (const Range& r : rs) s += "[" + std::to_string(r.start) + "," + std::to_string(r.end) + ")";
+  for (const Range& r : rs) s.append("[").append(std::to_string(r.start)).append(",").append(std::to_string(r.end)).append(")");
   return s.empty() ? "nothing" : s;
 }
 
@@ -213,7 +213,7 @@ TEST(Matcher, AgreesWithReferenceOnEveryAsciiPair) {
   for (const std::string& p : patterns) {
     for (int b = 1; b < 0x80; ++b) {
       for (const char* tail : tails) {
-        const std::string haystack = "." + std::string(1, char(b)) + tail;
+        const std::string haystack = std::string(".").append(1, char(b)).append(tail);
         ASSERT_EQ(show(all_matches(haystack, p)), show(testing::reference_matches(haystack, p)))
             << "pattern " << escaped(p) << " in " << escaped(haystack);
       }

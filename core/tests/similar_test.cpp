@@ -120,7 +120,9 @@ TEST(Similar, EquivalenceCases) {
   for (const Case& c : cases) {
     const auto r = MatcherTestPeer::test(c.haystack, 0, c.pattern);
     EXPECT_EQ(r.consumed, c.consumed) << c.haystack << " for U+" << std::hex << unsigned(c.pattern);
-    if (c.next) EXPECT_EQ(r.next_code_point, c.next) << c.haystack;
+    if (c.next) {
+      EXPECT_EQ(r.next_code_point, c.next) << c.haystack;
+    }
   }
 }
 

@@ -44,7 +44,7 @@ export const SCRIPT_KEYS = Object.fromEntries(
   Object.entries(SCRIPT_BITS).map(([name, bit]) => [bit, `retain${name[0].toUpperCase()}${name.slice(1)}`]));
 export const SCRIPT_NAMES = Object.fromEntries(Object.entries(SCRIPT_BITS).map(([n, b]) => [b, n]));
 
-export const SOURCES = new Set(['nfkd', 'name', 'confusable', 'review', 'curated']);
+export const SOURCES = new Set(['nfkd', 'name', 'confusable', 'compose', 'review', 'curated']);
 
 // Quotes a translation text for a data file.
 export function quote(text) {

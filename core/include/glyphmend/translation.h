@@ -42,15 +42,14 @@ class Translation {
 
   Translation(Translation&& other) noexcept { *this = std::move(other); }
   Translation& operator=(Translation&& other) noexcept {
+    if (this == &other) return *this;
     kind_ = other.kind_;
     code_ = other.code_;
     is_owned_ = other.is_owned_;
-    if (is_owned_) {
-      owned_ = std::move(other.owned_);
-      view_ = owned_;
-    } else {
-      view_ = other.view_;
-    }
+    // Always take the other's buffer (empty unless it owns a text), so an
+    // owned text held before the assignment is released now.
+    owned_ = std::move(other.owned_);
+    view_ = is_owned_ ? std::string_view(owned_) : other.view_;
     other.kind_ = Kind::Removed;
     other.is_owned_ = false;
     other.view_ = {};

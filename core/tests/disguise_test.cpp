@@ -1,0 +1,131 @@
+// Words spelled in the disguise styles people use, cured back to plain
+// lowercase. One row per style: a later change to the table's data that
+// breaks a style fails here by name. Each row holds whole words where the
+// style has the letters, and a run of single letters where it does not.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "glyphmend/glyphmend.h"
+
+namespace glyphmend {
+namespace {
+
+struct Case {
+  std::string_view style;
+  std::string_view text;
+  std::string_view cured;
+};
+
+std::string cured(std::string_view text, std::uint32_t options = 0) {
+  auto r = cure(text, Options{options});
+  EXPECT_TRUE(r.ok());
+  return r.ok() ? r.value().str() : std::string();
+}
+
+TEST(Disguise, LatinStylesCureToPlainWords) {
+  const Case cases[] = {
+      // Mathematical alphanumerics, every style.
+      {"bold", "𝐟𝐫𝐞𝐞 𝐍𝐈𝐓𝐑𝐎", "free nitro"},
+      {"italic", "𝑓𝑟𝑒𝑒 𝑁𝐼𝑇𝑅𝑂", "free nitro"},
+      {"bold italic", "𝒇𝒓𝒆𝒆 𝑵𝑰𝑻𝑹𝑶", "free nitro"},
+      {"script", "𝒻𝓇𝑒𝑒 𝒩𝐼𝒯𝑅𝒪", "free nitro"},
+      {"bold script", "𝓯𝓻𝓮𝓮 𝓝𝓘𝓣𝓡𝓞", "free nitro"},
+      {"fraktur", "𝔣𝔯𝔢𝔢 𝔑𝔍𝔗𝔯𝔬", "free njtro"},
+      {"bold fraktur", "𝖋𝖗𝖊𝖊 𝕹𝕴𝕿𝕽𝕺", "free nitro"},
+      {"double-struck", "𝕗𝕣𝕖𝕖 ℕ𝕀𝕋ℝ𝕆", "free nitro"},
+      {"sans-serif", "𝖿𝗋𝖾𝖾 𝖭𝖨𝖳𝖱𝖮", "free nitro"},
+      {"sans-serif bold", "𝗳𝗿𝗲𝗲 𝗡𝗜𝗧𝗥𝗢", "free nitro"},
+      {"sans-serif italic", "𝘧𝘳𝘦𝘦 𝘕𝘐𝘛𝘙𝘖", "free nitro"},
+      {"sans-serif bold italic", "𝙛𝙧𝙚𝙚 𝙉𝙄𝙏𝙍𝙊", "free nitro"},
+      {"monospace", "𝚏𝚛𝚎𝚎 𝙽𝙸𝚃𝚁𝙾", "free nitro"},
+      {"mathematical digits", "𝟏𝟐𝟑 𝟜𝟝𝟞 𝟩𝟪𝟫 𝟬", "123 456 789 0"},
+      // Width, enclosures and squares.
+      {"fullwidth", "ｆｕｌｌｗｉｄｔｈ ＷＯＲＤ １２３", "fullwidth word 123"},
+      {"circled", "ⓒⓘⓡⓒⓛⓔⓓ ⒸⓄⓄⓁ ①②③", "circled cool 123"},
+      // The circled capital I reads as l, unlike its lowercase form.
+      {"circled capital I", "ⒾⓁⓁ", "lll"},
+      {"negative circled", "🅗🅔🅛🅛🅞", "hello"},
+      {"parenthesized", "⒣⒠⒧⒧⒪ ⑴⑵", "hello 12"},
+      {"squared", "🄷🄴🄻🄻🄾", "hello"},
+      {"negative squared", "🅷🅴🅻🅻🅾", "hello"},
+      {"regional indicators", "🇭🇪🇱🇱🇴", "hello"},
+      // Small capitals, modifier and superscript letters.
+      {"small capitals", "ʜᴇʟʟᴏ ꜰʀɪᴇɴᴅ", "hello friend"},
+      {"modifier letters", "ʰᵉˡˡᵒ ʷᵒʳˡᵈ", "hello world"},
+      {"superscript and subscript digits", "x² ₁₂", "x2 12"},
+      // Latin letters with diacritics.
+      {"diacritics", "hèllö wörld çàfé", "hello world cafe"},
+      {"ligatures", "ﬁre ﬂag", "fire flag"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
+TEST(Disguise, LookAlikeLettersOfOtherScripts) {
+  const Case cases[] = {
+      {"Cyrillic", "Сурег Нот", "cyper hot"},
+      {"Cyrillic mixed into Latin", "раypаl", "paypal"},
+      {"Greek", "κατο", "kato"},
+      {"Armenian", "հօս", "hou"},
+      {"Cherokee capitals", "ᏟᎻᎬᎡᎾᏦᎬᎬ", "cherokee"},
+      {"Cherokee small letters", "ᏺꭼꮭꮭꭴ", "hello"},
+      {"Canadian syllabics", "ᕼᕮᒪᒪᗝ ᑕᗝᗯ", "hello cow"},
+      {"Yi", "ꀍꏁ꒐꒐ꀧ", "hello"},
+      {"Vai", "ꔋꗋꕶꔋ", "test"},
+      {"Lisu", "ꓧꓰꓡꓡꓳ ꓪꓳꓣꓡꓒ", "hello world"},
+      // N'Ko is written right to left: the cure emits it in visual order.
+      {"N'Ko", "ߙߋߋߕ", "boot"},
+      {"Tifinagh", "ⴽⵊⵏⵏ", "kill"},
+      {"Runic", "ᚱᛏᛒᚺᛕ", "rtbhk"},
+      {"Old Italic", "𐌁𐌏𐌏𐌊 𐌁𐌀𐌃", "book bad"},
+      {"Ethiopic", "ተዐ", "to"},
+      {"Coptic", "ⲁⲃⲉⲕⲙⲛⲟ", "abekmno"},
+      {"Georgian", "ყი", "yn"},
+      {"Braille patterns", "⡯⡅⡏⣟", "fire"},
+      {"box drawing", "┬╳┬", "txt"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
+TEST(Disguise, CjkAndKoreanLetterStyles) {
+  const Case cases[] = {
+      {"CJK letter style", "卂乃匚ᗪ乇千Ꮆ卄丨ﾌҜㄥ爪几ㄖ卩Ɋ尺丂ㄒㄩᐯ山乂ㄚ乙",
+       "abcdefghijklmnopqrstuvwxyz"},
+      {"ideographs", "卄乇ㄥㄥㄖ 山ㄖ尺ㄥᗪ", "hello world"},
+      {"one is a stroke", "一", "-"},
+      {"Hangul syllable", "가", "jt"},
+      {"Bopomofo", "ㄒㄖㄩ", "tou"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
+TEST(Disguise, EmojiAndSymbolsThatStandForLetters) {
+  const Case cases[] = {
+      {"round and cross emoji", "⭕❌", "ox"},
+      {"blood type letters", "🅰🅱", "ab"},
+      {"faces", "😀", "o"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
+TEST(Disguise, InvisibleCharactersAndBlanks) {
+  const Case cases[] = {
+      {"zero-width joiners", "h\u200de\u200cl\u200bl\u2060o", "hello"},
+      {"word joiner and BOM", "a\ufeffb", "ab"},
+      {"soft hyphen", "ad\u00admin", "admin"},
+      {"non-ASCII spaces", "a\u3000b\u00a0c\u2003d", "a b c d"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
+TEST(Disguise, RetainOptionsKeepTheirScripts) {
+  EXPECT_EQ(cured("раypаl", option::retain_cyrillic), "раypаl");
+  EXPECT_EQ(cured("κατο", option::retain_greek), "κατο");
+  EXPECT_EQ(cured("卂乃", option::retain_chinese), "卂乃");
+  EXPECT_EQ(cured("⭕❌", option::retain_emojis), "⭕❌");
+  EXPECT_EQ(cured("가", option::retain_korean), "가");
+}
+
+}  // namespace
+}  // namespace glyphmend
