@@ -21,6 +21,13 @@
 // guards that no input reaches; if one fires, the error is returned and
 // everything built so far is discarded.
 //
+// Speed: the working text and its classes are written in place in one pass
+// (ParagraphSplitter::push_utf8), the output is written in place too
+// (bidi::OutWriter), and the character cure goes through bidi::CureCache,
+// which remembers the cured bytes of recent code points, so that prose in
+// one script rarely reaches the case mapping and the table searches; those
+// searches are narrowed by page indexes generated with the tables.
+//
 // Tested by cure_test.cpp.
 #include <cstdint>
 #include <cstring>

@@ -100,18 +100,9 @@ class ParagraphSplitter {
     for (std::size_t i = offset; i < next; ++i) out_.initial.push_back(k);
     if (!is_quiet_letter(k)) after_push(offset, next, k);
   }
-  // Appends a one-byte (ASCII) code point; the fast path of push().
-  void push_ascii(char c, Class k) {
-    out_.text.push_back(c);
-    out_.initial.push_back(k);
-    // Of the ASCII classes only B and L change the splitting state, and L
-    // only while the level is open or an isolate is.
-    if (k == Class::B || (k == Class::L && (level_ < 0 || !isolates_.empty())))
-      after_push(out_.text.size() - 1, out_.text.size(), k);
-  }
   // Appends the ASCII bytes [p, end) whose entry in `admitted` (a class value
   // per ASCII byte, kNotListed for a byte to drop) is a class; returns the
-  // first byte that is not ASCII (or end). The bulk form of push_ascii().
+  // first byte that is not ASCII (or end). cure() uses push_utf8() instead.
   const unsigned char* push_ascii_run(const unsigned char* p, const unsigned char* end,
                                       const std::uint8_t (&admitted)[128]);
   // Appends every code point of the UTF-8 bytes [p, end) (ill-formed
@@ -119,7 +110,7 @@ class ParagraphSplitter {
   // entry in `ascii` (a class value, kNotListed to drop it), any other code
   // point as `admit(code)` returns it, an object with members `code` (the
   // code point to append) and `cls` (its class value, kNotListed to drop
-  // it). The bulk form of push() and push_ascii(): the working text and the
+  // it). The bulk form of push(): the working text and the
   // class array are sized once and written in place. They only grow past the
   // input length when ill-formed bytes become the three bytes of U+FFFD.
   template <typename Admit>
