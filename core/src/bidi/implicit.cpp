@@ -24,6 +24,7 @@
 #include "bidi/paragraph.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "util/utf8.h"
 
@@ -62,6 +63,43 @@ inline bool is_weak_inert(Class k) noexcept {
                                  1u << unsigned(Class::AN) | 1u << unsigned(Class::LRI) |
                                  1u << unsigned(Class::RLI) | 1u << unsigned(Class::FSI) | 1u << unsigned(Class::PDI);
   return (mask >> unsigned(k)) & 1u;
+}
+
+// Eight bytes at a time. Class bytes are below 22 and levels below 128, so
+// the per-byte sums below never carry into the next byte, and each test
+// leaves exactly bit 7 of every byte for which it holds.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t load8(const void* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// Bytes of `v` (each below 0x80) at least `c` (1..0x80).
+inline std::uint64_t bytes_at_least(std::uint64_t v, unsigned c) noexcept {
+  return (v + (0x80u - c) * kOnes) & kHigh;
+}
+// Bytes of `v` (each below 0x80) equal to `c` (below 0x80).
+inline std::uint64_t bytes_equal(std::uint64_t v, unsigned c) noexcept {
+  const std::uint64_t x = v ^ (c * kOnes);
+  return ~((x + 0x7F * kOnes) | x) & kHigh;
+}
+// Class bytes that are neutral or isolate formatting (B, S, WS, ON, BN, LRI..PDI).
+inline std::uint64_t neutral_bytes(std::uint64_t k) noexcept {
+  return (~bytes_at_least(k, unsigned(Class::ET)) & kHigh) | bytes_equal(k, unsigned(Class::BN)) |
+         bytes_at_least(k, unsigned(Class::LRI));
+}
+// Class bytes that are not weak-inert (ET, ES, CS, EN, BN, AL, LRE..RLO).
+inline std::uint64_t weak_active_bytes(std::uint64_t k) noexcept {
+  const std::uint64_t et_to_en = bytes_at_least(k, unsigned(Class::ET)) & ~bytes_at_least(k, unsigned(Class::L));
+  const std::uint64_t al_to_rlo = bytes_at_least(k, unsigned(Class::AL)) & ~bytes_at_least(k, unsigned(Class::LRI));
+  return et_to_en | bytes_equal(k, unsigned(Class::BN)) | al_to_rlo;
+}
+// Class bytes set aside by X9 (LRE, RLE, PDF, LRO, RLO, BN).
+inline std::uint64_t set_aside_bytes(std::uint64_t k) noexcept {
+  const std::uint64_t lre_to_rlo = bytes_at_least(k, unsigned(Class::LRE)) & ~bytes_at_least(k, unsigned(Class::LRI));
+  return lre_to_rlo | bytes_equal(k, unsigned(Class::BN));
 }
 
 inline Class direction_of_level(unsigned level) noexcept { return (level & 1) ? Class::R : Class::L; }
@@ -274,6 +312,16 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
       std::size_t j = pos;
       Class last_strong = Class::ON;
       for (; j < run_end; ++j) {
+        // Whole words of inert classes other than AL at once.
+        while (j + 8 <= run_end) {
+          const std::uint64_t word = load8(classes + j);
+          if (weak_active_bytes(word) != 0) break;
+          if ((bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R))) != 0) {
+            last_strong = Class::R;  // L or R: both clear the AL flag
+          }
+          j += 8;
+        }
+        if (j == run_end) break;
         const Class c = classes[j];
         if (c == Class::AL) {
           classes[j] = Class::R;
@@ -548,7 +596,15 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
     }
   };
   for (std::size_t r = 0; r < runs.size(); ++r) {
-    for (std::size_t i = base + runs[r].start; i < base + runs[r].end; ++i) {
+    const std::size_t run_end = base + runs[r].end;
+    for (std::size_t i = base + runs[r].start; i < run_end; ++i) {
+      // Outside a stretch, whole words without a neutral at once: only the
+      // last class counts.
+      while (!in_stretch && i + 8 <= run_end && neutral_bytes(load8(classes + i)) == 0) {
+        prev = classes[i + 7];
+        i += 8;
+      }
+      if (i == run_end) break;
       const Class k = classes[i];
       if (is_neutral_or_isolate(k)) {
         if (!in_stretch) {
@@ -600,6 +656,22 @@ std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, B
   // byte gets its code point's new level; a set-aside code point's first byte
   // takes the level of the byte before it and its other bytes take that one.
   for (std::size_t i = paragraph.start; i < paragraph.end; ++i) {
+    // Words without a set-aside byte at once: no byte depends on another.
+    while (i + 8 <= paragraph.end && set_aside_bytes(load8(initial + i)) == 0) {
+      const std::uint64_t lv = load8(levels + i);
+      const std::uint64_t k = load8(current + i);
+      const std::uint64_t odd = (lv << 7) & kHigh;
+      const std::uint64_t even = ~odd & kHigh;
+      const std::uint64_t number = bytes_equal(k, unsigned(Class::EN)) | bytes_equal(k, unsigned(Class::AN));
+      const std::uint64_t by_one = (even & bytes_equal(k, unsigned(Class::R))) |
+                                   (odd & (bytes_equal(k, unsigned(Class::L)) | number));
+      const std::uint64_t by_two = even & number;
+      const std::uint64_t raised = lv + (by_one >> 7) + (by_two >> 6);
+      if (bytes_at_least(raised, MAX_IMPLICIT_DEPTH + 1u) != 0) return CureError::LevelAboveImplicitDepth;
+      std::memcpy(levels + i, &raised, 8);
+      i += 8;
+    }
+    if (i == paragraph.end) break;
     std::uint8_t level = levels[i];
     if ((kSetAsideMask >> unsigned(initial[i])) & 1u) {
       // X9 characters follow the byte before them (the paragraph level at the start).
