@@ -22,8 +22,12 @@ CureCache::CureCache(Options options) noexcept : options_(options) {
   for (unsigned c = 0; c < 128; ++c) ascii_[c] = static_cast<std::int16_t>(cure_ascii(static_cast<unsigned char>(c), options));
 }
 
-const CureCache::Value& CureCache::fill(char32_t code, std::size_t slot) {
-  Translation t = detail::cure_char_inner(code, options_);
+const CureCache::Value& CureCache::fill(std::uint32_t key, std::size_t n, std::size_t slot) {
+  unsigned char utf8[4];
+  for (std::size_t i = 0; i < 4; ++i) utf8[i] = static_cast<unsigned char>(key >> (8 * i));
+  const detail::Decoded d = detail::decode(utf8, utf8 + n);
+  GLYPHMEND_CHECK(d.len == n && d.code >= 0x80);
+  Translation t = detail::cure_char_inner(d.code, options_);
   Value v{};
   bool remember = true;
   switch (t.kind()) {
@@ -57,7 +61,7 @@ const CureCache::Value& CureCache::fill(char32_t code, std::size_t slot) {
     spare_ = v;
     return spare_;
   }
-  keys_[slot] = code;
+  keys_[slot] = key;
   values_[slot] = v;
   return values_[slot];
 }
@@ -67,14 +71,7 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
   const std::string& s = text.text;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   CureCache& cache = scratch.cache;
-  const auto cure_at = [&](std::size_t pos) {
-    w.room(CureCache::kMaxBytes);
-    if (bytes[pos] < 0x80) {
-      cache.put_ascii(w, bytes[pos]);
-    } else {
-      cache.put(w, detail::decode(s, pos).code);
-    }
-  };
+
   if (paragraph.level == 0 && paragraph.left_to_right_only) {
     // Every level is 0: the visual order is the logical order.
     for (std::size_t i = paragraph.start; i < paragraph.end;) {
@@ -86,16 +83,45 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
         for (; i < j; ++i) cache.put_ascii(w, bytes[i]);
         continue;
       }
-      const detail::Decoded d = detail::decode(s, i);
+      const std::size_t n = lead_length(bytes[i]);
       w.room(CureCache::kMaxBytes);
-      cache.put(w, d.code);
-      i += d.len;
+      cache.put_utf8(w, bytes + i, n);
+      i += n;
     }
     return std::nullopt;
   }
   line_levels(paragraph, text, scratch.line);
   if (auto error = visual_runs(scratch.line, scratch.runs)) return error;
-  for_each_visual_code_point(paragraph, s, scratch.runs, cure_at);
+  // The visual order of for_each_visual_code_point(), with the code points of
+  // an odd run found from their last byte backwards.
+  for (const VisualRun& run : scratch.runs) {
+    const std::size_t a = paragraph.start + run.start;
+    const std::size_t b = paragraph.start + run.end;
+    if ((run.level & 1) == 0) {
+      for (std::size_t i = a; i < b;) {
+        w.room(CureCache::kMaxBytes);
+        if (bytes[i] < 0x80) {
+          cache.put_ascii(w, bytes[i++]);
+          continue;
+        }
+        const std::size_t n = lead_length(bytes[i]);
+        cache.put_utf8(w, bytes + i, n);
+        i += n;
+      }
+    } else {
+      for (std::size_t i = b; i > a;) {
+        --i;
+        w.room(CureCache::kMaxBytes);
+        if (bytes[i] < 0x80) {
+          cache.put_ascii(w, bytes[i]);
+          continue;
+        }
+        const std::size_t last = i;
+        while (i > a && (bytes[i] & 0xC0) == 0x80) --i;
+        cache.put_utf8(w, bytes + i, last - i + 1);
+      }
+    }
+  }
   return std::nullopt;
 }
 

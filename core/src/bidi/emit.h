@@ -59,11 +59,13 @@ class OutWriter {
 
 // The character cure under one Options value, with the results of recent
 // non-ASCII code points remembered: prose repeats a few dozen letters, and a
-// remembered result is written without the case mapping and the table
-// searches. A direct-mapped cache of 256 slots keyed by code point; a result
-// is remembered as its bytes (a code point's UTF-8, or a pool text), so
-// writing it writes exactly what appending the Translation would. ASCII goes
-// through a 128-entry table of cure_ascii() under the same options.
+// remembered result is written without decoding, the case mapping or the
+// table searches. A direct-mapped cache of 256 slots keyed by the code
+// point's UTF-8 bytes (packed little-endian into 32 bits, which is one to
+// one for well-formed UTF-8); a result is remembered as its bytes (a code
+// point's UTF-8, or a pool text), so writing it writes exactly what appending
+// the Translation would. ASCII goes through a 128-entry table of
+// cure_ascii() under the same options.
 class CureCache {
  public:
   // The most bytes one code point can cure to (a pool text holds at most 31).
@@ -77,17 +79,38 @@ class CureCache {
     if (v >= 0) out.put(static_cast<char>(v));
   }
 
+  // Writes cure_char_inner(c, options) for the well-formed UTF-8 sequence
+  // `utf8` of `n` bytes (2 to 4) of a code point c >= U+0080; the writer
+  // needs room for kMaxBytes.
+  void put_utf8(OutWriter& out, const unsigned char* utf8, std::size_t n) {
+    std::uint32_t key = std::uint32_t(utf8[0]) | std::uint32_t(utf8[1]) << 8;
+    if (n > 2) key |= std::uint32_t(utf8[2]) << 16;
+    if (n > 3) key |= std::uint32_t(utf8[3]) << 24;
+    write(out, key, n);
+  }
+
   // Writes cure_char_inner(code, options) for a scalar value code >= U+0080;
   // the writer needs room for kMaxBytes.
   void put(OutWriter& out, char32_t code) {
-    const std::size_t slot = (code ^ (code >> 8)) & (kSlots - 1);
-    const Value& v = keys_[slot] == code ? values_[slot] : fill(code, slot);
-    if (v.size <= kInline) {
-      std::memcpy(out.at(), v.bytes, kInline);  // a fixed size: two moves
+    unsigned char utf8[4];
+    std::size_t n;
+    if (code < 0x800) {
+      utf8[0] = static_cast<unsigned char>(0xC0 | (code >> 6));
+      utf8[1] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+      n = 2;
+    } else if (code < 0x10000) {
+      utf8[0] = static_cast<unsigned char>(0xE0 | (code >> 12));
+      utf8[1] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      utf8[2] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+      n = 3;
     } else {
-      std::memcpy(out.at(), v.text, v.size);
+      utf8[0] = static_cast<unsigned char>(0xF0 | (code >> 18));
+      utf8[1] = static_cast<unsigned char>(0x80 | ((code >> 12) & 0x3F));
+      utf8[2] = static_cast<unsigned char>(0x80 | ((code >> 6) & 0x3F));
+      utf8[3] = static_cast<unsigned char>(0x80 | (code & 0x3F));
+      n = 4;
     }
-    out.advance(v.size);
+    put_utf8(out, utf8, n);
   }
 
  private:
@@ -99,13 +122,25 @@ class CureCache {
     char bytes[kInline];  // the bytes when size <= kInline
     const char* text;     // else a pool text, or spare_
   };
-  // Cures `code`, remembers the result in `slot` unless it is an owned text
-  // (kept in spare_ until the next call), and returns it.
-  const Value& fill(char32_t code, std::size_t slot);
+
+  void write(OutWriter& out, std::uint32_t key, std::size_t n) {
+    const std::size_t slot = (key * 0x9E3779B1u) >> 24;  // 256 slots
+    const Value& v = keys_[slot] == key ? values_[slot] : fill(key, n, slot);
+    if (v.size <= kInline) {
+      std::memcpy(out.at(), v.bytes, kInline);  // a fixed size: two moves
+    } else {
+      std::memcpy(out.at(), v.text, v.size);
+    }
+    out.advance(v.size);
+  }
+  // Cures the code point whose UTF-8 is `key` (n bytes), remembers the
+  // result in `slot` unless it is an owned text (kept in spare_ until the
+  // next call), and returns it.
+  const Value& fill(std::uint32_t key, std::size_t n, std::size_t slot);
 
   Options options_;
   std::int16_t ascii_[128];
-  char32_t keys_[kSlots] = {};  // 0: empty (never a key: ASCII is not cached)
+  std::uint32_t keys_[kSlots] = {};  // 0: empty (never a key: a lead byte is not 0)
   Value values_[kSlots];
   Value spare_{};
   std::string spare_text_;
