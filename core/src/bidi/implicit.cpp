@@ -24,6 +24,7 @@
 #include "bidi/paragraph.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "util/utf8.h"
@@ -100,6 +101,15 @@ inline std::uint64_t weak_active_bytes(std::uint64_t k) noexcept {
 inline std::uint64_t set_aside_bytes(std::uint64_t k) noexcept {
   const std::uint64_t lre_to_rlo = bytes_at_least(k, unsigned(Class::LRE)) & ~bytes_at_least(k, unsigned(Class::LRI));
   return lre_to_rlo | bytes_equal(k, unsigned(Class::BN));
+}
+
+// Index within its word of the last byte (in memory order) flagged in `m` (nonzero).
+inline unsigned last_flagged_byte(std::uint64_t m) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    return (63u - static_cast<unsigned>(std::countl_zero(m))) / 8;
+  } else {
+    return 7u - static_cast<unsigned>(std::countr_zero(m)) / 8;
+  }
 }
 
 inline Class direction_of_level(unsigned level) noexcept { return (level & 1) ? Class::R : Class::L; }
@@ -417,7 +427,21 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   bool after_l = sequence.sos == Class::L;
   Class* classes = text.current.data();
   for (const LevelRun& run : sequence.runs) {
-    for (std::size_t i = paragraph.start + run.start; i < paragraph.start + run.end; ++i) {
+    const std::size_t run_end = paragraph.start + run.end;
+    for (std::size_t i = paragraph.start + run.start; i < run_end; ++i) {
+      // Words without EN at once: the flag is then set by the word's last
+      // L, R or AL, if it has one.
+      while (i + 8 <= run_end) {
+        const std::uint64_t word = load8(classes + i);
+        if (bytes_equal(word, unsigned(Class::EN)) != 0) break;
+        const std::uint64_t strong = bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R)) |
+                                     bytes_equal(word, unsigned(Class::AL));
+        if (strong != 0) {
+          after_l = classes[i + last_flagged_byte(strong)] == Class::L;
+        }
+        i += 8;
+      }
+      if (i == run_end) break;
       const Class k = classes[i];
       if (k == Class::EN && after_l) {
         classes[i] = Class::L;
@@ -464,10 +488,13 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
   bool overflow = false;
   for (std::size_t r = 0; r < sequence.runs.size() && !overflow; ++r) {
     const LevelRun& run = sequence.runs[r];
-    for (std::size_t i = base + run.start; i < base + run.end; ++i) {
-      // Byte by byte past everything but ON (all bytes of a code point share
-      // a class, so a code point's first ON byte is its lead byte); of ASCII
-      // only ( ) [ ] { } are brackets.
+    const std::size_t run_end = base + run.end;
+    for (std::size_t i = base + run.start; i < run_end; ++i) {
+      // Byte by byte past everything but ON, whole words without ON at once
+      // (all bytes of a code point share a class, so a code point's first ON
+      // byte is its lead byte); of ASCII only ( ) [ ] { } are brackets.
+      while (i + 8 <= run_end && bytes_equal(load8(text.current.data() + i), unsigned(Class::ON)) == 0) i += 8;
+      if (i == run_end) break;
       if (text.current[i] != Class::ON) continue;
       if (bytes[i] < 0x80 && !is_ascii_bracket(bytes[i])) continue;
       const std::size_t pos = i;
