@@ -136,6 +136,26 @@ class ParagraphSplitter {
         ++w;
         continue;
       }
+      if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        // A well-formed two-byte sequence that stays as it is: copied.
+        const char32_t c = char32_t(*p & 0x1F) << 6 | char32_t(p[1] & 0x3F);
+        const auto a = admit(c);
+        if (a.cls == kNotListed) {
+          p += 2;
+          continue;
+        }
+        if (a.code == c) {
+          const Class k = static_cast<Class>(a.cls);
+          text[w] = static_cast<char>(p[0]);
+          text[w + 1] = static_cast<char>(p[1]);
+          initial[w] = k;
+          initial[w + 1] = k;
+          p += 2;
+          if (!is_quiet_letter(k)) after_push(w, w + 2, k);
+          w += 2;
+          continue;
+        }
+      }
       const detail::Decoded d = detail::decode(p, end);
       p += d.len;
       const auto a = admit(d.code);
