@@ -46,13 +46,10 @@ inline bool is_isolate_initiator(Class k) noexcept {
 }
 
 inline bool is_neutral_or_isolate(Class k) noexcept {
-  switch (k) {
-    case Class::B: case Class::S: case Class::WS: case Class::ON: case Class::BN:
-    case Class::LRI: case Class::RLI: case Class::FSI: case Class::PDI:
-      return true;
-    default:
-      return false;
-  }
+  constexpr std::uint32_t mask = 1u << unsigned(Class::B) | 1u << unsigned(Class::S) | 1u << unsigned(Class::WS) |
+                                 1u << unsigned(Class::ON) | 1u << unsigned(Class::BN) | 1u << unsigned(Class::LRI) |
+                                 1u << unsigned(Class::RLI) | 1u << unsigned(Class::FSI) | 1u << unsigned(Class::PDI);
+  return (mask >> unsigned(k)) & 1u;
 }
 
 // Classes that the weak rules W2-W6 neither change nor wait on: a code point
@@ -619,7 +616,11 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
     for (std::size_t r = stretch_run; r <= run && r < runs.size(); ++r) {
       const std::size_t from = r == stretch_run ? stretch_pos : base + runs[r].start;
       const std::size_t to = r == run ? pos : base + runs[r].end;
-      for (std::size_t i = from; i < to; ++i) classes[i] = resolved;
+      if (to - from == 1) {
+        classes[from] = resolved;  // a single space: no call to memset
+      } else {
+        std::fill(classes + from, classes + to, resolved);
+      }
     }
   };
   for (std::size_t r = 0; r < runs.size(); ++r) {

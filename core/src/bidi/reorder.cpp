@@ -16,6 +16,7 @@
 #include "bidi/paragraph.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace glyphmend::bidi {
 
@@ -44,6 +45,21 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
   for (std::size_t i = 0; i < n; ++i) {
     if (((acted_on >> unsigned(initial[i])) & 1u) == 0) {
       pending = false;
+      // Eight bytes at a time while none is acted on (all classes are below
+      // 22: the per-byte sums never carry). The classes skipped are ON, ET,
+      // ES, CS, EN, L, R, AN and AL (3..8, 10..12).
+      while (i + 9 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, initial + i + 1, 8);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+        const std::uint64_t ge3 = (word + (0x80 - 3) * ones) & high;
+        const std::uint64_t ge9 = (word + (0x80 - 9) * ones) & high;
+        const std::uint64_t ge10 = (word + (0x80 - 10) * ones) & high;
+        const std::uint64_t ge13 = (word + (0x80 - 13) * ones) & high;
+        const std::uint64_t skipped = (ge3 & ~ge9) | (ge10 & ~ge13);
+        if (skipped != high) break;
+        i += 8;
+      }
       continue;
     }
     switch (initial[i]) {
@@ -92,7 +108,16 @@ std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std:
   std::uint8_t lowest = line[0];
   std::uint8_t highest = line[0];
   std::size_t run_start = 0;
+  const std::uint8_t* levels = line.data();
   for (std::size_t i = 1; i <= line.size(); ++i) {
+    // Eight bytes at a time while they all have the run's level.
+    const std::uint64_t same = levels[run_start] * 0x0101010101010101ull;
+    while (i + 8 <= line.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, levels + i, 8);
+      if (word != same) break;
+      i += 8;
+    }
     if (i == line.size() || line[i] != line[run_start]) {
       runs.push_back({run_start, i, line[run_start]});
       lowest = std::min(lowest, line[run_start]);
