@@ -86,7 +86,10 @@ class CureCache {
     std::uint32_t key = std::uint32_t(utf8[0]) | std::uint32_t(utf8[1]) << 8;
     if (n > 2) key |= std::uint32_t(utf8[2]) << 16;
     if (n > 3) key |= std::uint32_t(utf8[3]) << 24;
-    write(out, key, n);
+    // The slot is the low 8 bits of the code point: the letters of an
+    // alphabet lie in one block, so they never share a slot.
+    const std::size_t slot = (utf8[n - 1] & 0x3Fu) | (utf8[n - 2] & 0x03u) << 6;
+    write(out, key, n, slot);
   }
 
   // Writes cure_char_inner(code, options) for a scalar value code >= U+0080;
@@ -114,7 +117,7 @@ class CureCache {
   }
 
  private:
-  static constexpr std::size_t kSlots = 256;
+  static constexpr std::size_t kSlots = 256;  // the slot is 8 bits of the code point
   static constexpr std::size_t kInline = 16;
   static_assert(kInline >= 4, "a code point's UTF-8 is always kept inline");
   struct Value {
@@ -123,8 +126,7 @@ class CureCache {
     const char* text;     // else a pool text, or spare_
   };
 
-  void write(OutWriter& out, std::uint32_t key, std::size_t n) {
-    const std::size_t slot = (key * 0x9E3779B1u) >> 24;  // 256 slots
+  void write(OutWriter& out, std::uint32_t key, std::size_t n, std::size_t slot) {
     const Value& v = keys_[slot] == key ? values_[slot] : fill(key, n, slot);
     if (v.size <= kInline) {
       std::memcpy(out.at(), v.bytes, kInline);  // a fixed size: two moves
