@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 24140;
+inline constexpr std::size_t kCodepointTableSize = 25006;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 3841;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 23058;
+inline constexpr std::int32_t kMainLastIndex = 3983;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 23910;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 23460;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 24312;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 23533;
+inline constexpr std::uint32_t kStringPoolOffset = 24385;
 
 }  // namespace glyphmend::detail
 
