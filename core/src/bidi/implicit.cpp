@@ -1,12 +1,20 @@
 // Isolating run sequences (BD13, X10), weak types (W2-W7), paired brackets
 // (BD16, N0), neutrals (N1, N2) and implicit levels (I1, I2).
 //
-// Approach: every rule walks the level runs of a sequence with a cursor
-// (run index, byte offset) that steps one code point at a time, so a
+// Approach: the rules walk the level runs of a sequence in place, so a
 // sequence is never copied into a separate index array. All bytes of a code
-// point always share one class, so the rules decide once per code point and
-// write the result to every byte; that gives the same result as visiting
-// every byte, which is how the rules are usually stated for byte arrays.
+// point always share one class, so a rule may decide once per code point
+// and write every byte, or visit every byte, with the same result. W2-W6
+// (which look around a code point) use a cursor (run index, byte offset)
+// that steps one code point at a time; W7, N0's bracket scan, N1/N2 and
+// I1/I2 go byte by byte.
+//
+// Speed: prose is mostly letters and spaces, which most rules leave alone,
+// so each walk skips what cannot change anything eight bytes at a time (byte
+// tests on 64-bit words): stretches of classes that W2-W6 ignore, words
+// without EN for W7, without ON for the bracket scan, without a neutral for
+// N1/N2, and without a set-aside character for I1/I2 (whose raises are then
+// computed for the eight bytes at once). Each skip is noted where it is made.
 //
 // Compromises (see paragraph.h for the full list):
 //   - W1 is absent: no NSM reaches the resolver.
