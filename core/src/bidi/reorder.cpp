@@ -12,6 +12,10 @@
 // suggests for implementations that retain them (section 5.2). No mirroring
 // (L4) and no reordering of marks (L3) takes place.
 //
+// Both walk the paragraph byte by byte (all bytes of a code point share class
+// and level), skipping eight bytes at a time where nothing can change: L1
+// over words of classes it ignores, L2 over words of one level.
+//
 // Tested by bidi_implicit_test.cpp and bidi_conformance_test.cpp.
 #include "bidi/paragraph.h"
 
