@@ -110,21 +110,38 @@ bool is_ascii(std::string_view text) noexcept {
 // differ only in whitespace, which the bidi path cures and the other
 // appends as is. Each byte is cured by the ASCII fast path of the character
 // cure, written straight into the output.
+// What an ASCII byte becomes under one Options value, admission filter
+// included: the output byte, or -1 when nothing is written. Built once per
+// call, so the loops over ASCII make one lookup per byte. Whitespace is
+// cured with bidi and written as it is without (it bypasses the character
+// cure on that path).
+struct AsciiCure {
+  std::int16_t out[128];
+};
+AsciiCure make_ascii_cure(Options options, bool with_bidi) noexcept {
+  AsciiCure t{};
+  for (unsigned c = 0; c < 128; ++c) {
+    const std::uint8_t k = kAsciiAdmitted.classes[c];
+    if (k == kNotListed) {
+      t.out[c] = -1;
+    } else if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
+      t.out[c] = static_cast<std::int16_t>(c);
+    } else {
+      t.out[c] = static_cast<std::int16_t>(bidi::cure_ascii(static_cast<unsigned char>(c), options));
+    }
+  }
+  return t;
+}
+
 CuredString cure_ascii_text(std::string_view text, Options options, bool with_bidi) {
+  const AsciiCure cure = make_ascii_cure(options, with_bidi);
   std::string out;
   out.resize(text.size());
   char* w = out.data();
   for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (!admission_range(b)) continue;
-    const std::uint8_t k = bidi::class_of(b);
-    if (k == kNotListed) continue;
-    if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
-      *w++ = ch;
-      continue;
-    }
-    const int c = bidi::cure_ascii(b, options);
-    if (c >= 0) *w++ = static_cast<char>(c);
+    const std::int16_t c = cure.out[static_cast<unsigned char>(ch)];
+    *w = static_cast<char>(c);  // room for it: the output is never longer
+    w += c >= 0;
   }
   out.resize(static_cast<std::size_t>(w - out.data()));
   return detail::make_cured_string(std::move(out));
@@ -135,6 +152,7 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
   out.reserve(text.size());
   bidi::ClassCache class_of;
   bidi::CureCache cure_cache(options);
+  const AsciiCure ascii = make_ascii_cure(options, false);
   bidi::OutWriter w(out);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
@@ -145,13 +163,8 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       while (q < end && *q < 0x80) ++q;
       w.room(static_cast<std::size_t>(q - p));
       for (; p < q; ++p) {
-        const std::uint8_t k = kAsciiAdmitted.classes[*p];
-        if (k == kNotListed) continue;
-        if (k == static_cast<std::uint8_t>(Class::WS)) {
-          w.put(static_cast<char>(*p));  // whitespace bypasses the character cure
-          continue;
-        }
-        cure_cache.put_ascii(w, *p);
+        const std::int16_t c = ascii.out[*p];
+        if (c >= 0) w.put(static_cast<char>(c));
       }
       continue;
     }
