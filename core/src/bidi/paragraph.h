@@ -193,7 +193,10 @@ class ParagraphSplitter {
           text[w + 3] = static_cast<char>(0x80 | (c & 0x3F));
           break;
       }
-      for (std::size_t i = 0; i < n; ++i) initial[w + i] = k;
+      initial[w] = k;  // n stores, without a loop or a call
+      if (n > 1) initial[w + 1] = k;
+      if (n > 2) initial[w + 2] = k;
+      if (n > 3) initial[w + 3] = k;
       if (!is_quiet_letter(k)) after_push(w, w + n, k);
       w += n;
     }
