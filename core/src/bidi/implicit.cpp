@@ -327,12 +327,21 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
       std::size_t j = pos;
       Class last_strong = Class::ON;
       for (; j < run_end; ++j) {
-        // Whole words of inert classes other than AL at once.
+        // Whole words of inert classes and AL at once: the AL bytes become
+        // R (AL - 2), and the word's last strong type sets the AL flag.
         while (j + 8 <= run_end) {
           const std::uint64_t word = load8(classes + j);
-          if (weak_active_bytes(word) != 0) break;
-          if ((bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R))) != 0) {
-            last_strong = Class::R;  // L or R: both clear the AL flag
+          const std::uint64_t al = bytes_equal(word, unsigned(Class::AL));
+          if ((weak_active_bytes(word) & ~al) != 0) break;
+          const std::uint64_t strong = bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R)) | al;
+          if (strong != 0) {
+            // L or R (both clear the flag) or AL (sets it).
+            last_strong = classes[j + last_flagged_byte(strong)] == Class::AL ? Class::AL : Class::R;
+          }
+          if (al != 0) {
+            static_assert(unsigned(Class::AL) - unsigned(Class::R) == 2);
+            const std::uint64_t rewritten = word - (al >> 7) * 2;
+            std::memcpy(classes + j, &rewritten, 8);
           }
           j += 8;
         }
