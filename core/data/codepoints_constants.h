@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 25006;
+inline constexpr std::size_t kCodepointTableSize = 27036;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 3983;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 23910;
+inline constexpr std::int32_t kMainLastIndex = 4321;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 25938;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 24312;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 26340;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 24385;
+inline constexpr std::uint32_t kStringPoolOffset = 26413;
 
 }  // namespace glyphmend::detail
 

@@ -109,6 +109,12 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
 std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std::vector<VisualRun>& runs) {
   runs.clear();
   if (line.empty()) return std::nullopt;
+  // Reserve the exact number of runs: a text whose level changes at every
+  // character has a run per character, and letting the vector double would
+  // hold up to three times its final size while it grows.
+  std::size_t count = 1;
+  for (std::size_t i = 1; i < line.size(); ++i) count += line[i] != line[i - 1];
+  runs.reserve(count);
   std::uint8_t lowest = line[0];
   std::uint8_t highest = line[0];
   std::size_t run_start = 0;

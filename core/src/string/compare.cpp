@@ -4,9 +4,11 @@
 // cured text only and the comparisons are not symmetric.
 //
 // equals, starts_with and contains look at the first match only; ends_with
-// and the searches run the Matcher to the end.
+// and the searches run the Matcher to the end. find_multiple merges the
+// matches of each text into the result as it goes (see there).
 //
 // Tested by compare_test.cpp.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -50,14 +52,45 @@ std::vector<Match> CuredString::find(std::string_view other) const noexcept {
   return out;
 }
 
+// Each text's matches are folded into the merged ranges as soon as its
+// Matcher is done, rather than collecting the matches of all texts and
+// merging once: with many texts that each match everywhere, the collected
+// list grew with the number of texts times the length of the cured text.
+// The merged ranges are the maximal stretches covered by overlapping or
+// touching matches, which do not depend on the order the matches are folded
+// in, so the result is exactly merge_ranges over all matches.
 std::vector<Range> CuredString::find_multiple(std::span<const std::string_view> others) const noexcept {
-  std::vector<Range> ranges;
+  const auto append = [](std::vector<Range>& out, const Range& r) {
+    if (!out.empty() && r.start <= out.back().end) {
+      out.back().end = std::max(out.back().end, r.end);
+    } else {
+      out.push_back(r);
+    }
+  };
+  std::vector<Range> merged;
+  std::vector<Range> mine;
+  std::vector<Range> next;
   for (const std::string_view other : others) {
     Matcher m(text_, other);
-    while (const auto r = m.next()) ranges.push_back(*r);
+    mine.clear();
+    // A Matcher's ranges ascend without overlapping.
+    while (const auto r = m.next()) append(mine, *r);
+    if (mine.empty()) continue;
+    if (merged.empty()) {
+      merged.swap(mine);
+      continue;
+    }
+    next.clear();
+    next.reserve(merged.size() + mine.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < merged.size() || j < mine.size()) {
+      const bool from_merged = j == mine.size() || (i < merged.size() && merged[i].start <= mine[j].start);
+      append(next, from_merged ? merged[i++] : mine[j++]);
+    }
+    merged.swap(next);
   }
-  detail::merge_ranges(ranges);
-  return ranges;
+  return merged;
 }
 
 }  // namespace glyphmend
