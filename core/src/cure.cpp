@@ -161,10 +161,11 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       // A run of ASCII goes straight into the output buffer.
       const auto* q = p;
       while (q < end && *q < 0x80) ++q;
-      w.room(static_cast<std::size_t>(q - p));
       for (; p < q; ++p) {
         const std::int16_t c = ascii.out[*p];
-        if (c >= 0) w.put(static_cast<char>(c));
+        if (c < 0) continue;
+        w.room(1);
+        w.put(static_cast<char>(c));
       }
       continue;
     }
@@ -173,9 +174,9 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
     if (is_bidi_control(d.code)) continue;
     const Admitted a = admit(d.code, class_of);
     if (a.cls == kNotListed) continue;
-    w.room(bidi::CureCache::kMaxBytes);
     if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
       // Whitespace bypasses the character cure on this path (U+0020 now).
+      w.room(1);
       w.put(static_cast<char>(a.code));
       continue;
     }

@@ -45,10 +45,7 @@ TEST(CureCache, WritesWhatAppendingTheTranslationsWrites) {
     std::string actual;
     CureCache cache(options);
     OutWriter out(actual);
-    for (char32_t c : codes) {
-      out.room(CureCache::kMaxBytes);
-      cache.put(out, c);
-    }
+    for (char32_t c : codes) cache.put(out, c);
     out.done();
     ASSERT_EQ(actual.size(), expected.size());
     EXPECT_TRUE(actual == expected);
@@ -64,7 +61,6 @@ TEST(CureCache, AsciiTableMatchesTheCharacterCure) {
       expected += detail::cure_char_inner(c, options);
       std::string actual;
       OutWriter out(actual);
-      out.room(1);
       cache.put_ascii(out, static_cast<unsigned char>(c));
       out.done();
       EXPECT_EQ(actual, expected) << "options " << bits << ", code " << c;

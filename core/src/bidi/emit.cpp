@@ -71,20 +71,14 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
   const std::string& s = text.text;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   CureCache& cache = scratch.cache;
-
   if (paragraph.level == 0 && paragraph.left_to_right_only) {
     // Every level is 0: the visual order is the logical order.
     for (std::size_t i = paragraph.start; i < paragraph.end;) {
       if (bytes[i] < 0x80) {
-        // A run of ASCII: room for all of it at once.
-        std::size_t j = i;
-        while (j < paragraph.end && bytes[j] < 0x80) ++j;
-        w.room(j - i);
-        for (; i < j; ++i) cache.put_ascii(w, bytes[i]);
+        cache.put_ascii(w, bytes[i++]);
         continue;
       }
       const std::size_t n = lead_length(bytes[i]);
-      w.room(CureCache::kMaxBytes);
       cache.put_utf8(w, bytes + i, n);
       i += n;
     }
@@ -99,7 +93,6 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
     const std::size_t b = paragraph.start + run.end;
     if ((run.level & 1) == 0) {
       for (std::size_t i = a; i < b;) {
-        w.room(CureCache::kMaxBytes);
         if (bytes[i] < 0x80) {
           cache.put_ascii(w, bytes[i++]);
           continue;
@@ -111,7 +104,6 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
     } else {
       for (std::size_t i = b; i > a;) {
         --i;
-        w.room(CureCache::kMaxBytes);
         if (bytes[i] < 0x80) {
           cache.put_ascii(w, bytes[i]);
           continue;

@@ -38,15 +38,18 @@ inline int cure_ascii(unsigned char c, Options options) noexcept {
 // The output string written in place: `room(n)` makes sure n more bytes fit
 // (first using the capacity reserved, then growing the string
 // geometrically, so the zero fill of resize() costs O(1) per byte written
-// over a whole cure), `put` writes without further checks,
-// and `done` cuts the string to what was written. The string must not be
-// used otherwise between the first call and done().
+// over a whole cure), `put` writes without further checks, and `done` cuts
+// the string to what was written. The string must not be used otherwise
+// between the first call and done(). Callers ask for the room they need and
+// no more, so that the string grows beyond its reserved capacity only when
+// the output does.
 class OutWriter {
  public:
   explicit OutWriter(std::string& out) noexcept : out_(out), w_(out.size()) {}
   void room(std::size_t n) {
     if (out_.size() - w_ < n) out_.resize(std::max({2 * out_.size(), w_ + n + 64, out_.capacity()}));
   }
+  std::size_t free() const noexcept { return out_.size() - w_; }
   char* at() noexcept { return out_.data() + w_; }
   void advance(std::size_t n) noexcept { w_ += n; }
   void put(char c) noexcept { out_[w_++] = c; }
@@ -73,15 +76,16 @@ class CureCache {
 
   explicit CureCache(Options options) noexcept;
 
-  // Writes the cure of the ASCII byte c; the writer needs room for 1 byte.
-  void put_ascii(OutWriter& out, unsigned char c) const noexcept {
+  // Writes the cure of the ASCII byte c.
+  void put_ascii(OutWriter& out, unsigned char c) {
     const std::int16_t v = ascii_[c];
-    if (v >= 0) out.put(static_cast<char>(v));
+    if (v < 0) return;
+    out.room(1);
+    out.put(static_cast<char>(v));
   }
 
   // Writes cure_char_inner(c, options) for the well-formed UTF-8 sequence
-  // `utf8` of `n` bytes (2 to 4) of a code point c >= U+0080; the writer
-  // needs room for kMaxBytes.
+  // `utf8` of `n` bytes (2 to 4) of a code point c >= U+0080.
   void put_utf8(OutWriter& out, const unsigned char* utf8, std::size_t n) {
     std::uint32_t key = std::uint32_t(utf8[0]) | std::uint32_t(utf8[1]) << 8;
     if (n > 2) key |= std::uint32_t(utf8[2]) << 16;
@@ -92,8 +96,7 @@ class CureCache {
     write(out, key, n, slot);
   }
 
-  // Writes cure_char_inner(code, options) for a scalar value code >= U+0080;
-  // the writer needs room for kMaxBytes.
+  // Writes cure_char_inner(code, options) for a scalar value code >= U+0080.
   void put(OutWriter& out, char32_t code) {
     unsigned char utf8[4];
     std::size_t n;
@@ -128,10 +131,11 @@ class CureCache {
 
   void write(OutWriter& out, std::uint32_t key, std::size_t n, std::size_t slot) {
     const Value& v = keys_[slot] == key ? values_[slot] : fill(key, n, slot);
-    if (v.size <= kInline) {
+    if (v.size <= kInline && out.free() >= kInline) {
       std::memcpy(out.at(), v.bytes, kInline);  // a fixed size: two moves
     } else {
-      std::memcpy(out.at(), v.text, v.size);
+      out.room(v.size);
+      std::memcpy(out.at(), v.size <= kInline ? v.bytes : v.text, v.size);
     }
     out.advance(v.size);
   }
