@@ -75,7 +75,11 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
     // Every level is 0: the visual order is the logical order.
     for (std::size_t i = paragraph.start; i < paragraph.end;) {
       if (bytes[i] < 0x80) {
-        cache.put_ascii(w, bytes[i++]);
+        // A run of ASCII: room for all of it (each byte gives at most one).
+        std::size_t j = i;
+        while (j < paragraph.end && bytes[j] < 0x80) ++j;
+        w.room(j - i);
+        for (; i < j; ++i) cache.put_ascii_unchecked(w, bytes[i]);
         continue;
       }
       const std::size_t n = lead_length(bytes[i]);

@@ -83,6 +83,12 @@ class CureCache {
     out.room(1);
     out.put(static_cast<char>(v));
   }
+  // The same when the writer has room for the byte.
+  void put_ascii_unchecked(OutWriter& out, unsigned char c) const noexcept {
+    const std::int16_t v = ascii_[c];
+    *out.at() = static_cast<char>(v);
+    out.advance(v >= 0);
+  }
 
   // Writes cure_char_inner(c, options) for the well-formed UTF-8 sequence
   // `utf8` of `n` bytes (2 to 4) of a code point c >= U+0080.

@@ -124,16 +124,20 @@ class ParagraphSplitter {
     Class* initial = out_.initial.data();
     while (p < end) {
       if (*p < 0x80) {
-        const std::uint8_t k = ascii[*p++];
-        if (k == kNotListed) continue;
-        text[w] = static_cast<char>(p[-1]);
-        initial[w] = static_cast<Class>(k);
-        // Of the ASCII classes only B and L change the splitting state.
-        if (k == static_cast<std::uint8_t>(Class::B) ||
-            (k == static_cast<std::uint8_t>(Class::L) && (level_ < 0 || !isolates_.empty()))) {
-          after_push(w, w + 1, static_cast<Class>(k));
-        }
-        ++w;
+        // A run of ASCII. Of the ASCII classes only B and L change the
+        // splitting state, and L only while the level is open or an isolate
+        // is. Every byte is written; a dropped one is overwritten next.
+        bool l_matters = level_ < 0 || !isolates_.empty();
+        do {
+          const std::uint8_t k = ascii[*p];
+          text[w] = static_cast<char>(*p++);
+          initial[w] = static_cast<Class>(k);
+          if (k == static_cast<std::uint8_t>(Class::B) || (k == static_cast<std::uint8_t>(Class::L) && l_matters)) {
+            after_push(w, w + 1, static_cast<Class>(k));
+            l_matters = level_ < 0 || !isolates_.empty();
+          }
+          w += k != kNotListed;
+        } while (p < end && *p < 0x80);
         continue;
       }
       if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
