@@ -79,7 +79,10 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
         std::size_t j = i;
         while (j < paragraph.end && bytes[j] < 0x80) ++j;
         w.room(j - i);
-        for (; i < j; ++i) cache.put_ascii_unchecked(w, bytes[i]);
+        char* const begin = w.at();
+        char* dst = begin;  // a local pointer: the writer is not reloaded per byte
+        for (; i < j; ++i) cache.cure_ascii_to(dst, bytes[i]);
+        w.advance(static_cast<std::size_t>(dst - begin));
         continue;
       }
       const std::size_t n = lead_length(bytes[i]);

@@ -83,11 +83,13 @@ class CureCache {
     out.room(1);
     out.put(static_cast<char>(v));
   }
-  // The same when the writer has room for the byte.
-  void put_ascii_unchecked(OutWriter& out, unsigned char c) const noexcept {
+  // The same into a buffer with room for the byte; advances `dst` past what
+  // it writes.
+  void cure_ascii_to(char*& dst, unsigned char c) const noexcept {
+    // A branch, not an advance by (v >= 0): it is predictable, and it keeps
+    // the next write's address independent of this lookup.
     const std::int16_t v = ascii_[c];
-    *out.at() = static_cast<char>(v);
-    out.advance(v >= 0);
+    if (v >= 0) *dst++ = static_cast<char>(v);
   }
 
   // Writes cure_char_inner(c, options) for the well-formed UTF-8 sequence

@@ -136,7 +136,7 @@ class ParagraphSplitter {
             after_push(w, w + 1, static_cast<Class>(k));
             l_matters = level_ < 0 || !isolates_.empty();
           }
-          w += k != kNotListed;
+          if (k != kNotListed) ++w;  // predictable, unlike w += (k != kNotListed)
         } while (p < end && *p < 0x80);
         continue;
       }
