@@ -10,7 +10,7 @@
 # Usage: tools/run_fuzz.sh [seconds per target] [target ...]
 #   FUZZ_SECONDS   seconds per target when no argument is given (default 60)
 #   FUZZ_PARALLEL  1: run the targets at the same time, one core each
-#   FUZZ_JOBS      compile jobs for the build (default 2)
+#   FUZZ_JOBS      compile jobs for the build (default: the number of cores)
 # Short CI run:   tools/run_fuzz.sh                 (3 targets x 60 s, one after another)
 # Longer run:     FUZZ_PARALLEL=1 tools/run_fuzz.sh 1800   (30 min each on 3 cores)
 # The work directories keep their corpora between runs, so repeated runs
@@ -28,7 +28,7 @@ if [ "${#targets[@]}" -eq 0 ]; then
 fi
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "${FUZZ_JOBS:-2}"
+cmake --build --preset fuzz -j "${FUZZ_JOBS:-$(nproc)}"
 
 run_target() {
   local target="$1"

@@ -6,12 +6,12 @@
 # fails the script; leaks are reported at exit of each test executable.
 #
 # Usage: tools/run_sanitized_tests.sh
-#   SANITIZE_JOBS  parallel compile and test jobs (default 2)
+#   SANITIZE_JOBS  parallel compile and test jobs (default: the number of cores)
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 cd "$root"
-jobs="${SANITIZE_JOBS:-2}"
+jobs="${SANITIZE_JOBS:-$(nproc)}"
 
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"

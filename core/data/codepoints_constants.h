@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 27036;
+inline constexpr std::size_t kCodepointTableSize = 29194;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4321;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 25938;
+inline constexpr std::int32_t kMainLastIndex = 4670;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 28032;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 26340;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 28434;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 26413;
+inline constexpr std::uint32_t kStringPoolOffset = 28507;
 
 }  // namespace glyphmend::detail
 
