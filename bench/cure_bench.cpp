@@ -199,14 +199,18 @@ void BM_BidiOnly(benchmark::State& state, const std::string* text) {
   std::vector<bidi::VisualRun> runs;
   for (auto _ : state) {
     {
+      // The working text as the cure builds it, with no admission filter
+      // beyond the class table.
       bidi::ParagraphSplitter splitter(working, text->size());
       bidi::ClassCache class_of;
-      for (std::size_t i = 0; i < text->size();) {
-        const auto d = glyphmend::detail::decode(*text, i);
-        const std::uint8_t k = class_of(d.code);
-        if (k != bidi::kNotListed) splitter.push(d.code, static_cast<bidi::Class>(k));
-        i += d.len;
-      }
+      struct Admitted {
+        char32_t code;
+        std::uint8_t cls;
+      };
+      std::uint8_t ascii[128];
+      for (unsigned c = 0; c < 128; ++c) ascii[c] = bidi::class_of(c);
+      const auto* p = reinterpret_cast<const unsigned char*>(text->data());
+      splitter.push_utf8(p, p + text->size(), ascii, [&](char32_t c) { return Admitted{c, class_of(c)}; });
       splitter.finish();
     }
     if (bidi::resolve_all(working)) state.SkipWithError("resolve failed");

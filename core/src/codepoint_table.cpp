@@ -31,9 +31,15 @@
 //
 // Six bytes per record keep a whole range (up to 128 code points, such as the
 // mathematical bold a..z) in one record; a two-level index would make lookups
-// O(1) but cost far more than the ~14 probes of a binary search over ~10k
-// records, which touch a handful of cache lines. Nothing is decoded or
-// indexed at start-up.
+// O(1) but cost far more than the table itself. translate() is the plain
+// binary search over a region (~14 probes over ~10k records). The two
+// wrappers the character cure calls, translate_main() and
+// translate_case_sensitive(), narrow the same search with a page index
+// generated with the table (codepoints_index.h, about 2.5 KB: the number of
+// records starting below each 256-code-point page of planes 0 to 2), so only
+// the records starting in the code point's page are probed: one probe for
+// most pages. index_test.cpp checks that both give translate()'s result for
+// every code point. Nothing is decoded or indexed at start-up.
 //
 // Tested by codepoint_table_test.cpp.
 #include "codepoint_table.h"
@@ -43,6 +49,7 @@
 #include <string_view>
 
 #include "codepoints_constants.h"
+#include "codepoints_index.h"
 #include "util/check.h"
 
 namespace glyphmend::detail {
@@ -64,6 +71,10 @@ static_assert(kStringPoolOffset == kSimilarGroupsOffset + kSimilarGroupsSize);
 static_assert(kStringPoolOffset <= kCodepointTableSize && kCodepointTableSize <= 0xFFFF);
 // Pool offsets are 11 bits and lengths 5 bits, so every slice must fit.
 static_assert(kCodepointTableSize - kStringPoolOffset <= 2047 + 31);
+// The page indexes were generated with this table.
+static_assert(kCodepointIndexTableSize == kCodepointTableSize);
+static_assert(kCodepointIndexMainRecords == kMainLastIndex + 1);
+static_assert(kCodepointIndexCaseSensitiveRecords == kCaseSensitiveLastIndex + 1);
 
 inline std::uint32_t load_u32(const std::uint8_t* p) noexcept {
   return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
@@ -88,6 +99,57 @@ std::span<const std::uint8_t> similar_groups_region() noexcept {
   return codepoint_table().subspan(kSimilarGroupsOffset, kSimilarGroupsSize);
 }
 
+namespace {
+
+// The translation of `code` by the record `rec` that covers it.
+inline std::optional<Translation> record_translation(const std::uint8_t* rec, std::uint32_t code,
+                                                     Options options) noexcept {
+  // Ranges are disjoint, so a gated-off record means absent without
+  // searching further.
+  if (gated_off(rec[5], options.bits())) return std::nullopt;
+  const std::uint32_t w = load_u32(rec);
+  if (rec[3] <= 15) {
+    const std::uint32_t t = (w >> 20) & 0x7F;
+    if (t == 0) return Translation::removed();
+    return Translation::code_point(char32_t(t + ((rec[4] & 0x80) ? code - (w & 0xFFFFF) : 0)));
+  }
+  const std::uint32_t offset = std::uint32_t(rec[4]) | ((w >> 20) & 7) << 8;
+  const std::uint32_t length = (w >> 23) & 31;
+  GLYPHMEND_CHECK(kStringPoolOffset + offset + length <= kCodepointTableSize);
+  return Translation::text_view(
+      std::string_view(reinterpret_cast<const char*>(CODEPOINT_TABLE + kStringPoolOffset + offset), length));
+}
+
+inline std::uint32_t record_start(const std::uint8_t* rec) noexcept { return load_u32(rec) & 0xFFFFF; }
+
+inline std::uint32_t record_end(const std::uint8_t* rec) noexcept {
+  const std::uint32_t start = record_start(rec);
+  return rec[3] > 15 ? start : start + (rec[4] & 0x7F);
+}
+
+// translate() narrowed by a page index (codepoints_index.h): the number of
+// records starting at or before `code` lies in [index[page], index[page + 1]]
+// (past the index: [its last entry, records]); a binary search finds it, and
+// the record before that number is the only one that can cover `code`.
+template <std::size_t P>
+std::optional<Translation> translate_indexed(Options options, std::uint32_t code, std::uint32_t region_offset,
+                                             std::int32_t records, const std::uint16_t (&index)[P]) noexcept {
+  const std::uint8_t* region = CODEPOINT_TABLE + region_offset;
+  const std::size_t page = code >> kCodepointPageBits;
+  std::size_t lo = page + 1 < P ? index[page] : index[P - 1];
+  std::size_t hi = page + 1 < P ? index[page + 1] : std::size_t(records);
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (record_start(region + kRecordSize * mid) <= code) lo = mid + 1; else hi = mid;
+  }
+  if (lo == 0) return std::nullopt;
+  const std::uint8_t* rec = region + kRecordSize * (lo - 1);
+  if (code > record_end(rec)) return std::nullopt;
+  return record_translation(rec, code, options);
+}
+
+}  // namespace
+
 std::optional<Translation> translate(Options options, std::uint32_t code, std::uint32_t region_offset,
                                      std::int32_t last_index) noexcept {
   // Records read below must lie inside the blob; with the generated constants
@@ -100,41 +162,26 @@ std::optional<Translation> translate(Options options, std::uint32_t code, std::u
   while (lo <= hi) {
     const std::int32_t mid = lo + (hi - lo) / 2;
     const std::uint8_t* rec = region + kRecordSize * std::size_t(mid);
-    const std::uint32_t w = load_u32(rec);
-    const std::uint32_t start = w & 0xFFFFF;
-    if (code < start) {
+    if (code < record_start(rec)) {
       hi = mid - 1;
       continue;
     }
-    const bool is_string = rec[3] > 15;
-    const std::uint32_t end = is_string ? start : start + (rec[4] & 0x7F);
-    if (code > end) {
+    if (code > record_end(rec)) {
       lo = mid + 1;
       continue;
     }
-    // The record covers the code point; ranges are disjoint, so a gated-off
-    // record means absent without searching further.
-    if (gated_off(rec[5], options.bits())) return std::nullopt;
-    if (!is_string) {
-      const std::uint32_t t = (w >> 20) & 0x7F;
-      if (t == 0) return Translation::removed();
-      return Translation::code_point(char32_t(t + ((rec[4] & 0x80) ? code - start : 0)));
-    }
-    const std::uint32_t offset = std::uint32_t(rec[4]) | ((w >> 20) & 7) << 8;
-    const std::uint32_t length = (w >> 23) & 31;
-    GLYPHMEND_CHECK(kStringPoolOffset + offset + length <= kCodepointTableSize);
-    return Translation::text_view(std::string_view(
-        reinterpret_cast<const char*>(CODEPOINT_TABLE + kStringPoolOffset + offset), length));
+    return record_translation(rec, code, options);
   }
   return std::nullopt;
 }
 
 std::optional<Translation> translate_case_sensitive(Options options, std::uint32_t code) noexcept {
-  return translate(options, code, kCaseSensitiveOffset, kCaseSensitiveLastIndex);
+  return translate_indexed(options, code, kCaseSensitiveOffset, kCaseSensitiveLastIndex + 1,
+                           kCaseSensitivePageIndex);
 }
 
 std::optional<Translation> translate_main(Options options, std::uint32_t code) noexcept {
-  return translate(options, code, kMainRegionOffset, kMainLastIndex);
+  return translate_indexed(options, code, kMainRegionOffset, kMainLastIndex + 1, kMainPageIndex);
 }
 
 }  // namespace glyphmend::detail

@@ -21,6 +21,13 @@
 // guards that no input reaches; if one fires, the error is returned and
 // everything built so far is discarded.
 //
+// Speed: the working text and its classes are written in place in one pass
+// (ParagraphSplitter::push_utf8), the output is written in place too
+// (bidi::OutWriter), and the character cure goes through bidi::CureCache,
+// which remembers the cured bytes of recent code points, so that prose in
+// one script rarely reaches the case mapping and the table searches; those
+// searches are narrowed by page indexes generated with the tables.
+//
 // Tested by cure_test.cpp.
 #include <cstdint>
 #include <cstring>
@@ -103,21 +110,38 @@ bool is_ascii(std::string_view text) noexcept {
 // differ only in whitespace, which the bidi path cures and the other
 // appends as is. Each byte is cured by the ASCII fast path of the character
 // cure, written straight into the output.
+// What an ASCII byte becomes under one Options value, admission filter
+// included: the output byte, or -1 when nothing is written. Built once per
+// call, so the loops over ASCII make one lookup per byte. Whitespace is
+// cured with bidi and written as it is without (it bypasses the character
+// cure on that path).
+struct AsciiCure {
+  std::int16_t out[128];
+};
+AsciiCure make_ascii_cure(Options options, bool with_bidi) noexcept {
+  AsciiCure t{};
+  for (unsigned c = 0; c < 128; ++c) {
+    const std::uint8_t k = kAsciiAdmitted.classes[c];
+    if (k == kNotListed) {
+      t.out[c] = -1;
+    } else if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
+      t.out[c] = static_cast<std::int16_t>(c);
+    } else {
+      t.out[c] = static_cast<std::int16_t>(bidi::cure_ascii(static_cast<unsigned char>(c), options));
+    }
+  }
+  return t;
+}
+
 CuredString cure_ascii_text(std::string_view text, Options options, bool with_bidi) {
+  const AsciiCure cure = make_ascii_cure(options, with_bidi);
   std::string out;
   out.resize(text.size());
   char* w = out.data();
   for (const char ch : text) {
-    const auto b = static_cast<unsigned char>(ch);
-    if (!admission_range(b)) continue;
-    const std::uint8_t k = bidi::class_of(b);
-    if (k == kNotListed) continue;
-    if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
-      *w++ = ch;
-      continue;
-    }
-    const int c = bidi::cure_ascii(b, options);
-    if (c >= 0) *w++ = static_cast<char>(c);
+    const std::int16_t c = cure.out[static_cast<unsigned char>(ch)];
+    *w = static_cast<char>(c);  // room for it: the output is never longer
+    w += c >= 0;
   }
   out.resize(static_cast<std::size_t>(w - out.data()));
   return detail::make_cured_string(std::move(out));
@@ -127,6 +151,9 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
   std::string out;
   out.reserve(text.size());
   bidi::ClassCache class_of;
+  bidi::CureCache cure_cache(options);
+  const AsciiCure ascii = make_ascii_cure(options, false);
+  bidi::OutWriter w(out);
   const auto* p = reinterpret_cast<const unsigned char*>(text.data());
   const auto* end = p + text.size();
   while (p < end) {
@@ -134,20 +161,12 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
       // A run of ASCII goes straight into the output buffer.
       const auto* q = p;
       while (q < end && *q < 0x80) ++q;
-      const std::size_t base = out.size();
-      out.resize(base + static_cast<std::size_t>(q - p));
-      char* w = out.data() + base;
       for (; p < q; ++p) {
-        const std::uint8_t k = kAsciiAdmitted.classes[*p];
-        if (k == kNotListed) continue;
-        if (k == static_cast<std::uint8_t>(Class::WS)) {
-          *w++ = static_cast<char>(*p);  // whitespace bypasses the character cure
-          continue;
-        }
-        const int c = bidi::cure_ascii(*p, options);
-        if (c >= 0) *w++ = static_cast<char>(c);
+        const std::int16_t c = ascii.out[*p];
+        if (c < 0) continue;
+        w.room(1);
+        w.put(static_cast<char>(c));
       }
-      out.resize(static_cast<std::size_t>(w - out.data()));
       continue;
     }
     const detail::Decoded d = detail::decode(p, end);
@@ -157,11 +176,13 @@ CuredString cure_without_bidi(std::string_view text, Options options) {
     if (a.cls == kNotListed) continue;
     if (a.cls == static_cast<std::uint8_t>(Class::WS)) {
       // Whitespace bypasses the character cure on this path (U+0020 now).
-      detail::append_utf8(out, a.code);
+      w.room(1);
+      w.put(static_cast<char>(a.code));
       continue;
     }
-    out += detail::cure_char_inner(a.code, options);
+    cure_cache.put(w, a.code);
   }
+  w.done();
   return detail::make_cured_string(std::move(out));
 }
 
@@ -171,22 +192,8 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
     bidi::ParagraphSplitter splitter(working, text.size());
     bidi::ClassCache class_of;
     const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-    const auto* end = p + text.size();
-    while (p < end) {
-      if (*p < 0x80) {
-        p = splitter.push_ascii_run(p, end, kAsciiAdmitted.classes);
-        continue;
-      }
-      const detail::Decoded d = detail::decode(p, end);
-      p += d.len;
-      const Admitted a = admit(d.code, class_of);
-      if (a.cls == kNotListed) continue;
-      if (a.code < 0x80) {
-        splitter.push_ascii(static_cast<char>(a.code), static_cast<Class>(a.cls));
-      } else {
-        splitter.push(a.code, static_cast<Class>(a.cls));
-      }
-    }
+    splitter.push_utf8(p, p + text.size(), kAsciiAdmitted.classes,
+                       [&](char32_t c) noexcept { return admit(c, class_of); });
     splitter.finish();
   }
 
@@ -200,10 +207,12 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
 
   std::string out;
   out.reserve(working.text.size());
-  bidi::EmitScratch scratch;
+  bidi::EmitScratch scratch(options);
+  bidi::OutWriter writer(out);
   for (const bidi::BidiParagraph& paragraph : working.paragraphs) {
-    if (auto error = bidi::emit_paragraph(paragraph, working, options, out, scratch)) return *error;
+    if (auto error = bidi::emit_paragraph(paragraph, working, writer, scratch)) return *error;
   }
+  writer.done();
   return detail::make_cured_string(std::move(out));
 }
 

@@ -109,3 +109,39 @@ export function writeDataFile(relPath, header, lines, argv = process.argv) {
   writeFileSync(path, text);
   console.log(`wrote ${relPath} (${lines.length} lines)`);
 }
+
+// ---------------------------------------------------------------------------
+// Page indexes of sorted range tables (emitted beside the tables they index).
+//
+// For records sorted by first code point with disjoint spans, the only record
+// that can cover a code point c is the last one starting at or before c. With
+// the code points cut into pages of 2^pageBits, entry p of the index is the
+// number of records that start below page p; so that last record is found
+// among the records numbered index[p] - 1 .. index[p + 1] - 1, which narrows a
+// binary search over the whole table to the few records that start inside
+// one page (none, for most pages: one probe then). The index has an entry for
+// each page up to the one after the last record's page, but at most
+// pageLimit + 1 entries; a code point past the last entry is searched among
+// the records from the last entry to the end of the table.
+export function startCountIndex(starts, pageBits, pageLimit = Infinity) {
+  for (let i = 1; i < starts.length; i++) {
+    if (starts[i] <= starts[i - 1]) throw new Error('page index: records are not strictly sorted');
+  }
+  const lastPage = starts.length ? starts[starts.length - 1] >> pageBits : 0;
+  const pages = Math.min(lastPage + 1, pageLimit);
+  const index = [];
+  let k = 0;
+  for (let p = 0; p <= pages; p++) {
+    while (k < starts.length && starts[k] < p << pageBits) k++;
+    index.push(k);
+  }
+  if (starts.length > 0xffff) throw new Error('page index: more records than a 16-bit entry holds');
+  return index;
+}
+
+// A C++ array definition, `perLine` values to a line.
+export function cppArray(declaration, values, perLine = 16) {
+  const rows = [];
+  for (let i = 0; i < values.length; i += perLine) rows.push(`    ${values.slice(i, i + perLine).join(', ')},`);
+  return `${declaration} = {\n${rows.join('\n')}\n};\n`;
+}

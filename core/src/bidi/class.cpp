@@ -18,7 +18,12 @@
 // Ranges compress the 153,264 listed code points into 1,229 records, so the
 // table stays small enough to search directly; a two-stage page table would
 // answer in O(1) but cost tens of kilobytes. ASCII, the common case, skips
-// the search through a generated 128-entry array.
+// the search through a generated 128-entry array. A generated page index
+// (kBidiPageIndex, 1.5 KB: the number of records starting below each
+// 256-code-point page of planes 0 to 2) narrows the search to the records
+// starting in the code point's page: one probe for most pages, six for the
+// busiest, instead of the 11 of the plain binary search (class_range_search,
+// kept as the reference that index_test.cpp compares the index with).
 //
 // Brackets: the span between the two brackets of one record can enclose the
 // next record's (U+298D..U+2990 encloses U+298E..U+298F), so the lookup does
@@ -75,7 +80,28 @@ std::uint8_t class_of(std::uint32_t code) noexcept {
   return class_range_of(code).cls;
 }
 
-ClassRange class_range_of(std::uint32_t code) noexcept {
+namespace {
+
+inline std::uint32_t record_first(std::size_t index) noexcept {
+  const std::size_t o = detail::kBidiFirstRecordOffset + 6 * index;
+  return u16_at(o) | std::uint32_t(BIDI_TABLE[o + 2] & 0x0F) << 16;
+}
+
+inline ClassRange covering(std::size_t index, std::uint32_t code) noexcept {
+  const std::size_t o = detail::kBidiFirstRecordOffset + 6 * index;
+  const std::uint8_t b2 = BIDI_TABLE[o + 2];
+  const std::uint8_t b3 = BIDI_TABLE[o + 3];
+  const std::uint32_t first = u16_at(o) | std::uint32_t(b2 & 0x0F) << 16;
+  const std::uint32_t last = first + u16_at(o + 4);
+  if (code < first || code > last) return {code, code, kNotListed};
+  const std::uint8_t value = static_cast<std::uint8_t>((b2 >> 4) | (b3 & 0x0F) << 4);
+  GLYPHMEND_CHECK(value < kClassCount);
+  return {first, last, value};
+}
+
+}  // namespace
+
+ClassRange class_range_search(std::uint32_t code) noexcept {
   std::ptrdiff_t lo = 0;
   std::ptrdiff_t hi = static_cast<std::ptrdiff_t>(detail::kBidiLastRecordIndex);
   while (lo <= hi) {
@@ -98,8 +124,35 @@ ClassRange class_range_of(std::uint32_t code) noexcept {
   return {code, code, kNotListed};
 }
 
+ClassRange class_range_of(std::uint32_t code) noexcept {
+  // The page index bounds the number of records starting at or before the
+  // code point; the search finds that number exactly, and the record before
+  // it is the only one that can cover the code point.
+  const std::size_t page = code >> detail::kBidiPageBits;
+  std::size_t lo, hi;
+  if (page + 1 < detail::kBidiPageIndexSize) {
+    lo = detail::kBidiPageIndex[page];
+    hi = detail::kBidiPageIndex[page + 1];
+  } else {
+    lo = detail::kBidiPageIndex[detail::kBidiPageIndexSize - 1];
+    hi = detail::kBidiLastRecordIndex + 1;
+  }
+  while (lo < hi) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (record_first(mid) <= code) lo = mid + 1; else hi = mid;
+  }
+  if (lo == 0) return {code, code, kNotListed};
+  return covering(lo - 1, code);
+}
+
 std::optional<Bracket> lookup_bracket(std::uint32_t code) noexcept {
-  // Every bracket is in the BMP, at or above U+0028.
+  if (code < 0x80) {
+    // ASCII from the generated array (the same records).
+    const unsigned char b = detail::kAsciiBracket[code];
+    if (b == 0) return std::nullopt;
+    return Bracket{(b & 0x80) ? BracketKind::Closing : BracketKind::Opening, std::uint32_t(b & 0x7F)};
+  }
+  // Every other bracket is in the BMP.
   if (code < 0x28 || code > 0xFFFF) return std::nullopt;
   // First record whose opening bracket is >= code - 7.
   const std::uint32_t low = code - kMaxBracketDistance;

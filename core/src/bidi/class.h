@@ -50,8 +50,8 @@ inline constexpr std::uint8_t kNotListed = 22;
 // function on the class type); `new` is a keyword in C++ and an enum cannot
 // carry functions, so it is this free function. It returns the raw byte: the
 // class value 0..21 of `code`, or kNotListed. Any 32-bit value is accepted.
-// ASCII is answered from a 128-entry array; everything else takes at most 11
-// probes of a binary search. Aborts if the table holds a class value >= 22.
+// ASCII is answered from a 128-entry array; everything else takes a binary
+// search narrowed by a page index. Aborts if the table holds a class value >= 22.
 [[nodiscard]] std::uint8_t class_of(std::uint32_t code) noexcept;
 
 // A class-range record as found by the lookup: code points first..last
@@ -62,7 +62,10 @@ struct ClassRange {
   std::uint32_t last;
   std::uint8_t cls;
 };
+// Through the generated page index; class_range_search() is the plain binary
+// search over all records, the same result (index_test.cpp sweeps both).
 [[nodiscard]] ClassRange class_range_of(std::uint32_t code) noexcept;
+[[nodiscard]] ClassRange class_range_search(std::uint32_t code) noexcept;
 
 // class_of() with the last record found remembered: prose in one script
 // keeps hitting the same few records, so most lookups skip the search.

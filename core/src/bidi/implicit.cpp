@@ -1,12 +1,20 @@
 // Isolating run sequences (BD13, X10), weak types (W2-W7), paired brackets
 // (BD16, N0), neutrals (N1, N2) and implicit levels (I1, I2).
 //
-// Approach: every rule walks the level runs of a sequence with a cursor
-// (run index, byte offset) that steps one code point at a time, so a
+// Approach: the rules walk the level runs of a sequence in place, so a
 // sequence is never copied into a separate index array. All bytes of a code
-// point always share one class, so the rules decide once per code point and
-// write the result to every byte; that gives the same result as visiting
-// every byte, which is how the rules are usually stated for byte arrays.
+// point always share one class, so a rule may decide once per code point
+// and write every byte, or visit every byte, with the same result. W2-W6
+// (which look around a code point) use a cursor (run index, byte offset)
+// that steps one code point at a time; W7, N0's bracket scan, N1/N2 and
+// I1/I2 go byte by byte.
+//
+// Speed: prose is mostly letters and spaces, which most rules leave alone,
+// so each walk skips what cannot change anything eight bytes at a time (byte
+// tests on 64-bit words): stretches of classes that W2-W6 ignore, words
+// without EN for W7, without ON for the bracket scan, without a neutral for
+// N1/N2, and without a set-aside character for I1/I2 (whose raises are then
+// computed for the eight bytes at once). Each skip is noted where it is made.
 //
 // Compromises (see paragraph.h for the full list):
 //   - W1 is absent: no NSM reaches the resolver.
@@ -24,6 +32,8 @@
 #include "bidi/paragraph.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "util/utf8.h"
 
@@ -44,12 +54,66 @@ inline bool is_isolate_initiator(Class k) noexcept {
 }
 
 inline bool is_neutral_or_isolate(Class k) noexcept {
-  switch (k) {
-    case Class::B: case Class::S: case Class::WS: case Class::ON: case Class::BN:
-    case Class::LRI: case Class::RLI: case Class::FSI: case Class::PDI:
-      return true;
-    default:
-      return false;
+  constexpr std::uint32_t mask = 1u << unsigned(Class::B) | 1u << unsigned(Class::S) | 1u << unsigned(Class::WS) |
+                                 1u << unsigned(Class::ON) | 1u << unsigned(Class::BN) | 1u << unsigned(Class::LRI) |
+                                 1u << unsigned(Class::RLI) | 1u << unsigned(Class::FSI) | 1u << unsigned(Class::PDI);
+  return (mask >> unsigned(k)) & 1u;
+}
+
+// Classes that the weak rules W2-W6 neither change nor wait on: a code point
+// of one of them only ends pending lists and sets the previous classes (and
+// L and R clear the AL flag).
+inline bool is_weak_inert(Class k) noexcept {
+  constexpr std::uint32_t mask = 1u << unsigned(Class::B) | 1u << unsigned(Class::S) | 1u << unsigned(Class::WS) |
+                                 1u << unsigned(Class::ON) | 1u << unsigned(Class::L) | 1u << unsigned(Class::R) |
+                                 1u << unsigned(Class::AN) | 1u << unsigned(Class::LRI) |
+                                 1u << unsigned(Class::RLI) | 1u << unsigned(Class::FSI) | 1u << unsigned(Class::PDI);
+  return (mask >> unsigned(k)) & 1u;
+}
+
+// Eight bytes at a time. Class bytes are below 22 and levels below 128, so
+// the per-byte sums below never carry into the next byte, and each test
+// leaves exactly bit 7 of every byte for which it holds.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+constexpr std::uint64_t kHigh = 0x8080808080808080ull;
+
+inline std::uint64_t load8(const void* p) noexcept {
+  std::uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+// Bytes of `v` (each below 0x80) at least `c` (1..0x80).
+inline std::uint64_t bytes_at_least(std::uint64_t v, unsigned c) noexcept {
+  return (v + (0x80u - c) * kOnes) & kHigh;
+}
+// Bytes of `v` (each below 0x80) equal to `c` (below 0x80).
+inline std::uint64_t bytes_equal(std::uint64_t v, unsigned c) noexcept {
+  const std::uint64_t x = v ^ (c * kOnes);
+  return ~((x + 0x7F * kOnes) | x) & kHigh;
+}
+// Class bytes that are neutral or isolate formatting (B, S, WS, ON, BN, LRI..PDI).
+inline std::uint64_t neutral_bytes(std::uint64_t k) noexcept {
+  return (~bytes_at_least(k, unsigned(Class::ET)) & kHigh) | bytes_equal(k, unsigned(Class::BN)) |
+         bytes_at_least(k, unsigned(Class::LRI));
+}
+// Class bytes that are not weak-inert (ET, ES, CS, EN, BN, AL, LRE..RLO).
+inline std::uint64_t weak_active_bytes(std::uint64_t k) noexcept {
+  const std::uint64_t et_to_en = bytes_at_least(k, unsigned(Class::ET)) & ~bytes_at_least(k, unsigned(Class::L));
+  const std::uint64_t al_to_rlo = bytes_at_least(k, unsigned(Class::AL)) & ~bytes_at_least(k, unsigned(Class::LRI));
+  return et_to_en | bytes_equal(k, unsigned(Class::BN)) | al_to_rlo;
+}
+// Class bytes set aside by X9 (LRE, RLE, PDF, LRO, RLO, BN).
+inline std::uint64_t set_aside_bytes(std::uint64_t k) noexcept {
+  const std::uint64_t lre_to_rlo = bytes_at_least(k, unsigned(Class::LRE)) & ~bytes_at_least(k, unsigned(Class::LRI));
+  return lre_to_rlo | bytes_equal(k, unsigned(Class::BN));
+}
+
+// Index within its word of the last byte (in memory order) flagged in `m` (nonzero).
+inline unsigned last_flagged_byte(std::uint64_t m) noexcept {
+  if constexpr (std::endian::native == std::endian::little) {
+    return (63u - static_cast<unsigned>(std::countl_zero(m))) / 8;
+  } else {
+    return 7u - static_cast<unsigned>(std::countr_zero(m)) / 8;
   }
 }
 
@@ -245,9 +309,64 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
   std::vector<std::size_t> pending_bn;
   bool any_en = false;  // W7 has work only if a European number is left
 
+  const Class* current = text.current.data();
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
   for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
     const std::size_t pos = p.pos;
-    Class k = text.current[pos];
+    Class k = current[pos];
+    if (is_weak_inert(k) || k == Class::AL) {
+      // Implementation note: W2-W6 change none of the inert classes and
+      // only turn AL into R (W3), and a stretch of them leaves the state as
+      // its last code point does (both previous classes), with the AL flag
+      // set by the last strong type of the stretch and the pending lists
+      // emptied at its first code point. So the stretch is walked byte by
+      // byte (all bytes of a code point share a class) up to the end of the
+      // run, without the per-code-point bookkeeping.
+      const std::size_t run_end = paragraph.start + sequence.runs[p.run].end;
+      Class* classes = text.current.data();
+      std::size_t j = pos;
+      Class last_strong = Class::ON;
+      for (; j < run_end; ++j) {
+        // Whole words of inert classes and AL at once: the AL bytes become
+        // R (AL - 2), and the word's last strong type sets the AL flag.
+        while (j + 8 <= run_end) {
+          const std::uint64_t word = load8(classes + j);
+          const std::uint64_t al = bytes_equal(word, unsigned(Class::AL));
+          if ((weak_active_bytes(word) & ~al) != 0) break;
+          const std::uint64_t strong = bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R)) | al;
+          if (strong != 0) {
+            // L or R (both clear the flag) or AL (sets it).
+            last_strong = classes[j + last_flagged_byte(strong)] == Class::AL ? Class::AL : Class::R;
+          }
+          if (al != 0) {
+            static_assert(unsigned(Class::AL) - unsigned(Class::R) == 2);
+            const std::uint64_t rewritten = word - (al >> 7) * 2;
+            std::memcpy(classes + j, &rewritten, 8);
+          }
+          j += 8;
+        }
+        if (j == run_end) break;
+        const Class c = classes[j];
+        if (c == Class::AL) {
+          classes[j] = Class::R;
+          last_strong = Class::AL;
+        } else if (!is_weak_inert(c)) {
+          break;
+        } else if (c == Class::L || c == Class::R) {
+          last_strong = c;
+        }
+      }
+      if (last_strong == Class::AL) after_al = true;
+      if (last_strong == Class::L || last_strong == Class::R) after_al = false;
+      pending_bn.clear();
+      for (std::size_t q : pending_et) set_class(text, q, Class::ON);
+      pending_et.clear();
+      prev_w4 = prev_w5 = current[j - 1];
+      std::size_t last = j - 1;
+      while ((bytes[last] & 0xC0) == 0x80) --last;
+      p.pos = last;
+      continue;
+    }
     // X9: boundary neutrals are invisible to the weak rules.
     if (k == Class::BN) {
       pending_bn.push_back(pos);
@@ -316,15 +435,35 @@ void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const Isol
 
   // W7: European numbers after L (or an L sos) are L.
   if (!any_en) return;
+  // Byte by byte: all bytes of a code point share a class, and rewriting a
+  // byte from EN to L leaves the flag as it was, so this equals the walk by
+  // code points.
   bool after_l = sequence.sos == Class::L;
-  for (Cursor::Position p = cursor.begin(); !cursor.at_end(p); p = cursor.next(p)) {
-    const Class k = text.current[p.pos];
-    if (k == Class::EN && after_l) {
-      set_class(text, p.pos, Class::L);
-    } else if (k == Class::L) {
-      after_l = true;
-    } else if (k == Class::R || k == Class::AL) {
-      after_l = false;
+  Class* classes = text.current.data();
+  for (const LevelRun& run : sequence.runs) {
+    const std::size_t run_end = paragraph.start + run.end;
+    for (std::size_t i = paragraph.start + run.start; i < run_end; ++i) {
+      // Words without EN at once: the flag is then set by the word's last
+      // L, R or AL, if it has one.
+      while (i + 8 <= run_end) {
+        const std::uint64_t word = load8(classes + i);
+        if (bytes_equal(word, unsigned(Class::EN)) != 0) break;
+        const std::uint64_t strong = bytes_equal(word, unsigned(Class::L)) | bytes_equal(word, unsigned(Class::R)) |
+                                     bytes_equal(word, unsigned(Class::AL));
+        if (strong != 0) {
+          after_l = classes[i + last_flagged_byte(strong)] == Class::L;
+        }
+        i += 8;
+      }
+      if (i == run_end) break;
+      const Class k = classes[i];
+      if (k == Class::EN && after_l) {
+        classes[i] = Class::L;
+      } else if (k == Class::L) {
+        after_l = true;
+      } else if (k == Class::R || k == Class::AL) {
+        after_l = false;
+      }
     }
   }
 }
@@ -336,6 +475,10 @@ struct StackEntry {
   std::uint32_t key;
   std::size_t run;
 };
+
+inline bool is_ascii_bracket(unsigned char b) noexcept {
+  return b == '(' || b == ')' || b == '[' || b == ']' || b == '{' || b == '}';
+}
 
 // EN and AN count as R for N0 and N1.
 inline Class strong_of(Class k) noexcept {
@@ -352,12 +495,25 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
   pairs.clear();
   StackEntry stack[kBracketStackDepth];
   std::size_t depth = 0;
+  // How many stack entries have a key in each of 64 buckets (key mod 64): a
+  // closing bracket whose bucket is empty cannot match, and skips the search
+  // of the stack (unmatched closers under a full stack stay cheap).
+  std::uint8_t in_stack[64] = {};
   bool overflow = false;
   for (std::size_t r = 0; r < sequence.runs.size() && !overflow; ++r) {
     const LevelRun& run = sequence.runs[r];
-    for (std::size_t i = base + run.start; i < base + run.end; i += lead_length(bytes[i])) {
+    const std::size_t run_end = base + run.end;
+    for (std::size_t i = base + run.start; i < run_end; ++i) {
+      // Byte by byte past everything but ON, whole words without ON at once
+      // (all bytes of a code point share a class, so a code point's first ON
+      // byte is its lead byte); of ASCII only ( ) [ ] { } are brackets.
+      while (i + 8 <= run_end && bytes_equal(load8(text.current.data() + i), unsigned(Class::ON)) == 0) i += 8;
+      if (i == run_end) break;
       if (text.current[i] != Class::ON) continue;
-      const std::uint32_t code = detail::decode(text.text, i).code;
+      if (bytes[i] < 0x80 && !is_ascii_bracket(bytes[i])) continue;
+      const std::size_t pos = i;
+      const std::uint32_t code = detail::decode(text.text, pos).code;
+      i += lead_length(bytes[pos]) - 1;
       const std::optional<Bracket> bracket = lookup_bracket(code);
       if (!bracket) continue;
       if (bracket->kind == BracketKind::Opening) {
@@ -365,11 +521,13 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
           overflow = true;
           break;
         }
-        stack[depth++] = {i, bracket->key, r};
-      } else {
+        stack[depth++] = {pos, bracket->key, r};
+        ++in_stack[bracket->key & 63];
+      } else if (in_stack[bracket->key & 63] != 0) {
         for (std::size_t s = depth; s-- > 0;) {
           if (stack[s].key == bracket->key) {
-            pairs.push_back({stack[s].pos, i, stack[s].run, r});
+            pairs.push_back({stack[s].pos, pos, stack[s].run, r});
+            for (std::size_t t = s; t < depth; ++t) --in_stack[stack[t].key & 63];
             depth = s;
             break;
           }
@@ -451,66 +609,126 @@ void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const Is
 }
 
 void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
-  const Cursor cursor(text, paragraph, sequence);
-  const Class e = direction_of_level(text.levels[paragraph.start + sequence.runs.front().start]);
+  // Byte by byte over the runs of the sequence: a neutral stretch always
+  // starts and ends on a code point boundary (all bytes of a code point share
+  // a class), so this equals the walk by code points.
+  const std::size_t base = paragraph.start;
+  const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
   const auto numeric_or_r = [](Class k) { return k == Class::R || k == Class::AN || k == Class::EN; };
+  Class* classes = text.current.data();
+  const std::vector<LevelRun>& runs = sequence.runs;
   Class prev = sequence.sos;
-  Cursor::Position p = cursor.begin();
-  while (!cursor.at_end(p)) {
-    if (!is_neutral_or_isolate(text.current[p.pos])) {
-      prev = text.current[p.pos];
-      p = cursor.next(p);
-      continue;
-    }
-    // A maximal stretch of neutrals and isolate formatting characters.
-    const Cursor::Position first = p;
-    while (!cursor.at_end(p) && is_neutral_or_isolate(text.current[p.pos])) p = cursor.next(p);
-    const Class next = cursor.at_end(p) ? sequence.eos : text.current[p.pos];
-    // N1: between two strong types of one direction (numbers count as R) the
-    // neutrals take it. N2: otherwise they take the embedding direction.
+  bool in_stretch = false;
+  std::size_t stretch_run = 0;
+  std::size_t stretch_pos = 0;
+  // N1, N2: resolves the stretch that started at (stretch_run, stretch_pos)
+  // and ends before (run, pos), whose next class is `next`.
+  const auto resolve = [&](std::size_t run, std::size_t pos, Class next) {
     Class resolved = e;
     if (numeric_or_r(prev) && numeric_or_r(next)) {
       resolved = Class::R;
     } else if (prev == Class::L && next == Class::L) {
       resolved = Class::L;
     }
-    for (Cursor::Position q = first; q.run != p.run || q.pos != p.pos; q = cursor.next(q)) {
-      set_class(text, q.pos, resolved);
-      if (cursor.at_end(q)) break;
+    for (std::size_t r = stretch_run; r <= run && r < runs.size(); ++r) {
+      const std::size_t from = r == stretch_run ? stretch_pos : base + runs[r].start;
+      const std::size_t to = r == run ? pos : base + runs[r].end;
+      if (to - from == 1) {
+        classes[from] = resolved;  // a single space: no call to memset
+      } else {
+        std::fill(classes + from, classes + to, resolved);
+      }
+    }
+  };
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const std::size_t run_end = base + runs[r].end;
+    for (std::size_t i = base + runs[r].start; i < run_end; ++i) {
+      // Outside a stretch, whole words without a neutral at once: only the
+      // last class counts.
+      while (!in_stretch && i + 8 <= run_end && neutral_bytes(load8(classes + i)) == 0) {
+        prev = classes[i + 7];
+        i += 8;
+      }
+      if (i == run_end) break;
+      const Class k = classes[i];
+      if (is_neutral_or_isolate(k)) {
+        if (!in_stretch) {
+          in_stretch = true;
+          stretch_run = r;
+          stretch_pos = i;
+        }
+        continue;
+      }
+      if (in_stretch) {
+        resolve(r, i, k);
+        in_stretch = false;
+      }
+      prev = k;
     }
   }
+  if (in_stretch) resolve(runs.size(), 0, sequence.eos);
 }
+
+namespace {
+
+// I1 and I2: the raise of a level by class, at even (0) and odd (1) levels.
+struct ImplicitRaise {
+  std::uint8_t by[2][kClassCount];
+};
+constexpr ImplicitRaise make_implicit_raise() {
+  ImplicitRaise t{};
+  t.by[0][unsigned(Class::R)] = 1;
+  t.by[0][unsigned(Class::AN)] = 2;
+  t.by[0][unsigned(Class::EN)] = 2;
+  t.by[1][unsigned(Class::L)] = 1;
+  t.by[1][unsigned(Class::AN)] = 1;
+  t.by[1][unsigned(Class::EN)] = 1;
+  return t;
+}
+constexpr ImplicitRaise kImplicitRaise = make_implicit_raise();
+
+constexpr std::uint32_t kSetAsideMask = 1u << unsigned(Class::LRE) | 1u << unsigned(Class::RLE) |
+                                        1u << unsigned(Class::PDF) | 1u << unsigned(Class::LRO) |
+                                        1u << unsigned(Class::RLO) | 1u << unsigned(Class::BN);
+
+}  // namespace
 
 std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, BidiText& text) {
   std::uint8_t* levels = text.levels.data();
   const Class* current = text.current.data();
   const Class* initial = text.initial.data();
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
-  // All bytes of a code point share class and level, so each code point is
-  // decided once and its level copied to its other bytes.
-  for (std::size_t i = paragraph.start; i < paragraph.end;) {
-    const std::size_t n = lead_length(bytes[i]);
+  // Byte by byte: all bytes of a code point share class and level, so each
+  // byte gets its code point's new level; a set-aside code point's first byte
+  // takes the level of the byte before it and its other bytes take that one.
+  for (std::size_t i = paragraph.start; i < paragraph.end; ++i) {
+    // Words without a set-aside byte at once: no byte depends on another.
+    while (i + 8 <= paragraph.end && set_aside_bytes(load8(initial + i)) == 0) {
+      const std::uint64_t lv = load8(levels + i);
+      const std::uint64_t k = load8(current + i);
+      const std::uint64_t odd = (lv << 7) & kHigh;
+      const std::uint64_t even = ~odd & kHigh;
+      const std::uint64_t number = bytes_equal(k, unsigned(Class::EN)) | bytes_equal(k, unsigned(Class::AN));
+      const std::uint64_t by_one = (even & bytes_equal(k, unsigned(Class::R))) |
+                                   (odd & (bytes_equal(k, unsigned(Class::L)) | number));
+      const std::uint64_t by_two = even & number;
+      const std::uint64_t raised = lv + (by_one >> 7) + (by_two >> 6);
+      if (bytes_at_least(raised, MAX_IMPLICIT_DEPTH + 1u) != 0) return CureError::LevelAboveImplicitDepth;
+      std::memcpy(levels + i, &raised, 8);
+      i += 8;
+    }
+    if (i == paragraph.end) break;
     std::uint8_t level = levels[i];
-    const Class k = current[i];
-    if (is_set_aside(initial[i])) {
+    if ((kSetAsideMask >> unsigned(initial[i])) & 1u) {
       // X9 characters follow the byte before them (the paragraph level at the start).
       level = i == paragraph.start ? paragraph.level : levels[i - 1];
-    } else if ((level & 1) == 0) {
-      // I1: at an even level R goes up one, AN and EN two.
-      if (k == Class::R) {
-        if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
-        level = static_cast<std::uint8_t>(level + 1);
-      } else if (k == Class::EN || k == Class::AN) {
-        if (level > MAX_IMPLICIT_DEPTH - 2) return CureError::LevelAboveImplicitDepth;
-        level = static_cast<std::uint8_t>(level + 2);
-      }
-    } else if (k == Class::L || k == Class::EN || k == Class::AN) {
-      // I2: at an odd level L, EN and AN go up one.
-      if (level > MAX_IMPLICIT_DEPTH - 1) return CureError::LevelAboveImplicitDepth;
-      level = static_cast<std::uint8_t>(level + 1);
+    } else {
+      // I1: at an even level R goes up one, AN and EN two. I2: at an odd
+      // level L, EN and AN go up one. No raise may pass MAX_IMPLICIT_DEPTH.
+      const std::uint8_t raise = kImplicitRaise.by[level & 1][unsigned(current[i])];
+      if (level + raise > MAX_IMPLICIT_DEPTH) return CureError::LevelAboveImplicitDepth;
+      level = static_cast<std::uint8_t>(level + raise);
     }
-    for (std::size_t j = 0; j < n; ++j) levels[i + j] = level;
-    i += n;
+    levels[i] = level;
   }
   return std::nullopt;
 }

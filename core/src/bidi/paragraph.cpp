@@ -50,13 +50,6 @@ ParagraphSplitter::ParagraphSplitter(BidiText& out, std::size_t reserve) : out_(
   out_.initial.reserve(reserve);
 }
 
-void ParagraphSplitter::push(char32_t code, Class k) {
-  const std::size_t offset = out_.text.size();
-  detail::append_utf8(out_.text, code);
-  for (std::size_t i = offset; i < out_.text.size(); ++i) out_.initial.push_back(k);
-  after_push(offset, out_.text.size(), k);
-}
-
 const unsigned char* ParagraphSplitter::push_ascii_run(const unsigned char* p, const unsigned char* end,
                                                        const std::uint8_t (&admitted)[128]) {
   const unsigned char* q = p;

@@ -33,6 +33,7 @@
 #ifndef GLYPHMEND_BIDI_PARAGRAPH_H_
 #define GLYPHMEND_BIDI_PARAGRAPH_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -42,6 +43,7 @@
 
 #include "bidi/class.h"
 #include "glyphmend/error.h"
+#include "util/utf8.h"
 
 namespace glyphmend::bidi {
 
@@ -91,27 +93,133 @@ class ParagraphSplitter {
   // `out` is cleared; its text and class array are reserved at `reserve` bytes.
   ParagraphSplitter(BidiText& out, std::size_t reserve);
   // Appends `code` (a scalar value) with class `k`.
-  void push(char32_t code, Class k);
-  // Appends a one-byte (ASCII) code point; the fast path of push().
-  void push_ascii(char c, Class k) {
-    out_.text.push_back(c);
-    out_.initial.push_back(k);
-    // Of the ASCII classes only B and L change the splitting state, and L
-    // only while the level is open or an isolate is.
-    if (k == Class::B || (k == Class::L && (level_ < 0 || !isolates_.empty())))
-      after_push(out_.text.size() - 1, out_.text.size(), k);
+  void push(char32_t code, Class k) {
+    const std::size_t offset = out_.text.size();
+    detail::append_utf8(out_.text, code);
+    const std::size_t next = out_.text.size();
+    for (std::size_t i = offset; i < next; ++i) out_.initial.push_back(k);
+    if (!is_quiet_letter(k)) after_push(offset, next, k);
   }
   // Appends the ASCII bytes [p, end) whose entry in `admitted` (a class value
   // per ASCII byte, kNotListed for a byte to drop) is a class; returns the
-  // first byte that is not ASCII (or end). The bulk form of push_ascii().
+  // first byte that is not ASCII (or end). cure() uses push_utf8() instead.
   const unsigned char* push_ascii_run(const unsigned char* p, const unsigned char* end,
                                       const std::uint8_t (&admitted)[128]);
+  // Appends every code point of the UTF-8 bytes [p, end) (ill-formed
+  // sequences decode to U+FFFD per maximal subpart): an ASCII byte with its
+  // entry in `ascii` (a class value, kNotListed to drop it), any other code
+  // point as `admit(code)` returns it, an object with members `code` (the
+  // code point to append) and `cls` (its class value, kNotListed to drop
+  // it). The bulk form of push(): the working text and the
+  // class array are sized once and written in place. They only grow past the
+  // input length when ill-formed bytes become the three bytes of U+FFFD.
+  template <typename Admit>
+  void push_utf8(const unsigned char* p, const unsigned char* end, const std::uint8_t (&ascii)[128],
+                 Admit&& admit) {
+    std::size_t w = out_.text.size();
+    std::size_t room = w + static_cast<std::size_t>(end - p);
+    out_.text.resize(room);
+    out_.initial.resize(room);
+    char* text = out_.text.data();
+    Class* initial = out_.initial.data();
+    while (p < end) {
+      if (*p < 0x80) {
+        // A run of ASCII. Of the ASCII classes only B and L change the
+        // splitting state, and L only while the level is open or an isolate
+        // is. Every byte is written; a dropped one is overwritten next.
+        bool l_matters = level_ < 0 || !isolates_.empty();
+        do {
+          const std::uint8_t k = ascii[*p];
+          text[w] = static_cast<char>(*p++);
+          initial[w] = static_cast<Class>(k);
+          if (k == static_cast<std::uint8_t>(Class::B) || (k == static_cast<std::uint8_t>(Class::L) && l_matters)) {
+            after_push(w, w + 1, static_cast<Class>(k));
+            l_matters = level_ < 0 || !isolates_.empty();
+          }
+          if (k != kNotListed) ++w;  // predictable, unlike w += (k != kNotListed)
+        } while (p < end && *p < 0x80);
+        continue;
+      }
+      if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+        // A well-formed two-byte sequence that stays as it is: copied.
+        const char32_t c = char32_t(*p & 0x1F) << 6 | char32_t(p[1] & 0x3F);
+        const auto a = admit(c);
+        if (a.cls == kNotListed) {
+          p += 2;
+          continue;
+        }
+        if (a.code == c) {
+          const Class k = static_cast<Class>(a.cls);
+          text[w] = static_cast<char>(p[0]);
+          text[w + 1] = static_cast<char>(p[1]);
+          initial[w] = k;
+          initial[w + 1] = k;
+          p += 2;
+          if (!is_quiet_letter(k)) after_push(w, w + 2, k);
+          w += 2;
+          continue;
+        }
+      }
+      const detail::Decoded d = detail::decode(p, end);
+      p += d.len;
+      const auto a = admit(d.code);
+      if (a.cls == kNotListed) continue;
+      const char32_t c = a.code;
+      const Class k = static_cast<Class>(a.cls);
+      const std::size_t n = c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
+      // Room for this code point and, one byte each, the rest of the input
+      // (which the ASCII bytes rely on).
+      const std::size_t need = w + n + static_cast<std::size_t>(end - p);
+      if (need > room) {
+        room = std::max(2 * room, need);
+        out_.text.resize(room);
+        out_.initial.resize(room);
+        text = out_.text.data();
+        initial = out_.initial.data();
+      }
+      switch (n) {
+        case 1:
+          text[w] = static_cast<char>(c);
+          break;
+        case 2:
+          text[w] = static_cast<char>(0xC0 | (c >> 6));
+          text[w + 1] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+        case 3:
+          text[w] = static_cast<char>(0xE0 | (c >> 12));
+          text[w + 1] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+          text[w + 2] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+        default:
+          text[w] = static_cast<char>(0xF0 | (c >> 18));
+          text[w + 1] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+          text[w + 2] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+          text[w + 3] = static_cast<char>(0x80 | (c & 0x3F));
+          break;
+      }
+      initial[w] = k;  // n stores, without a loop or a call
+      if (n > 1) initial[w + 1] = k;
+      if (n > 2) initial[w + 2] = k;
+      if (n > 3) initial[w + 3] = k;
+      if (!is_quiet_letter(k)) after_push(w, w + n, k);
+      w += n;
+    }
+    out_.text.resize(w);
+    out_.initial.resize(w);
+  }
   // Closes the last paragraph and copies the initial classes to the current ones.
   void finish();
 
  private:
   // Updates the splitting state for the code point at [offset, next).
   void after_push(std::size_t offset, std::size_t next, Class k);
+  // True for a letter that cannot change the splitting state: the level is
+  // known, no isolate is open, and R or AL already made the paragraph more
+  // than left to right. The common case of prose.
+  bool is_quiet_letter(Class k) const noexcept {
+    if (k != Class::R && k != Class::AL && k != Class::L) return false;
+    return level_ >= 0 && isolates_.empty() && (k == Class::L || !left_to_right_only_);
+  }
 
   BidiText& out_;
   std::size_t start_ = 0;

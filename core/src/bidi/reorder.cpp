@@ -12,10 +12,15 @@
 // suggests for implementations that retain them (section 5.2). No mirroring
 // (L4) and no reordering of marks (L3) takes place.
 //
+// Both walk the paragraph byte by byte (all bytes of a code point share class
+// and level), skipping eight bytes at a time where nothing can change: L1
+// over words of classes it ignores, L2 over words of one level.
+//
 // Tested by bidi_implicit_test.cpp and bidi_conformance_test.cpp.
 #include "bidi/paragraph.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace glyphmend::bidi {
 
@@ -24,22 +29,49 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
   const std::size_t end = paragraph.end;
   line.assign(text.levels.begin() + static_cast<std::ptrdiff_t>(start),
               text.levels.begin() + static_cast<std::ptrdiff_t>(end));
-  const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
-  const auto reset = [&](std::size_t from, std::size_t to) {
-    std::fill(line.begin() + static_cast<std::ptrdiff_t>(from - start),
-              line.begin() + static_cast<std::ptrdiff_t>(to - start), paragraph.level);
-  };
-  std::uint8_t previous = paragraph.level;
+  std::uint8_t* levels = line.data();
+  const Class* initial = text.initial.data() + start;
+  const std::size_t n = end - start;
+  // Implementation note: the walk goes byte by byte. All bytes of a code
+  // point share a class, the resets cover whole code points, and a retained
+  // X9 character's bytes each take the level of the byte before, which for
+  // its first byte is the last byte of the code point before it; so this
+  // equals the walk by code points.
   bool pending = true;  // a stretch that L1 may reset, from pending_start
-  std::size_t pending_start = start;
-  for (std::size_t i = start; i < end;) {
-    const std::size_t n = lead_length(bytes[i]);
-    switch (text.initial[i]) {
+  std::size_t pending_start = 0;
+  // The classes that L1 acts on; every other class ends a pending stretch.
+  constexpr std::uint32_t acted_on =
+      1u << unsigned(Class::B) | 1u << unsigned(Class::S) | 1u << unsigned(Class::WS) |
+      1u << unsigned(Class::LRI) | 1u << unsigned(Class::RLI) | 1u << unsigned(Class::FSI) |
+      1u << unsigned(Class::PDI) | 1u << unsigned(Class::LRE) | 1u << unsigned(Class::RLE) |
+      1u << unsigned(Class::PDF) | 1u << unsigned(Class::LRO) | 1u << unsigned(Class::RLO) |
+      1u << unsigned(Class::BN);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (((acted_on >> unsigned(initial[i])) & 1u) == 0) {
+      pending = false;
+      // Eight bytes at a time while none is acted on (all classes are below
+      // 22: the per-byte sums never carry). The classes skipped are ON, ET,
+      // ES, CS, EN, L, R, AN and AL (3..8, 10..12).
+      while (i + 9 <= n) {
+        std::uint64_t word;
+        std::memcpy(&word, initial + i + 1, 8);
+        constexpr std::uint64_t ones = 0x0101010101010101ull, high = 0x8080808080808080ull;
+        const std::uint64_t ge3 = (word + (0x80 - 3) * ones) & high;
+        const std::uint64_t ge9 = (word + (0x80 - 9) * ones) & high;
+        const std::uint64_t ge10 = (word + (0x80 - 10) * ones) & high;
+        const std::uint64_t ge13 = (word + (0x80 - 13) * ones) & high;
+        const std::uint64_t skipped = (ge3 & ~ge9) | (ge10 & ~ge13);
+        if (skipped != high) break;
+        i += 8;
+      }
+      continue;
+    }
+    switch (initial[i]) {
       case Class::B:
       case Class::S:
         // L1 1-3: separators, and the whitespace and isolate formatting
         // characters before them, take the paragraph level.
-        reset(pending ? pending_start : i, i + n);
+        std::fill(levels + (pending ? pending_start : i), levels + i + 1, paragraph.level);
         pending = false;
         break;
       case Class::WS:
@@ -63,18 +95,15 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
           pending = true;
           pending_start = i;
         }
-        std::fill(line.begin() + static_cast<std::ptrdiff_t>(i - start),
-                  line.begin() + static_cast<std::ptrdiff_t>(i + n - start), previous);
+        levels[i] = i == 0 ? paragraph.level : levels[i - 1];
         break;
       default:
         pending = false;
         break;
     }
-    previous = line[i - start];
-    i += n;
   }
   // L1 4: whitespace and isolate formatting characters at the end of the line.
-  if (pending) reset(pending_start, end);
+  if (pending) std::fill(levels + pending_start, levels + n, paragraph.level);
 }
 
 std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std::vector<VisualRun>& runs) {
@@ -89,7 +118,16 @@ std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std:
   std::uint8_t lowest = line[0];
   std::uint8_t highest = line[0];
   std::size_t run_start = 0;
+  const std::uint8_t* levels = line.data();
   for (std::size_t i = 1; i <= line.size(); ++i) {
+    // Eight bytes at a time while they all have the run's level.
+    const std::uint64_t same = levels[run_start] * 0x0101010101010101ull;
+    while (i + 8 <= line.size()) {
+      std::uint64_t word;
+      std::memcpy(&word, levels + i, 8);
+      if (word != same) break;
+      i += 8;
+    }
     if (i == line.size() || line[i] != line[run_start]) {
       runs.push_back({run_start, i, line[run_start]});
       lowest = std::min(lowest, line[run_start]);
