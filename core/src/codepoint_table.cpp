@@ -51,12 +51,9 @@
 #include "codepoints_constants.h"
 #include "codepoints_index.h"
 #include "util/check.h"
+#include "util/embedded.h"
 
 namespace glyphmend::detail {
-
-extern const std::uint8_t CODEPOINT_TABLE[];
-extern const std::size_t CODEPOINT_TABLE_SIZE;
-
 namespace {
 
 constexpr std::size_t kRecordSize = 6;

@@ -7,11 +7,7 @@
 
 #include "bidi/class.h"
 #include "bidi_constants.h"
-
-namespace glyphmend::detail {
-extern const std::uint8_t BIDI_TABLE[];
-extern const std::size_t BIDI_TABLE_SIZE;
-}  // namespace glyphmend::detail
+#include "util/embedded.h"
 
 namespace glyphmend::bidi {
 namespace {

@@ -18,21 +18,11 @@
 #include "codepoints_constants.h"
 #include "glyphmend/options.h"
 #include "unicode/case.h"
+#include "unicode/case_runs.h"
+#include "util/embedded.h"
 
 namespace glyphmend::detail {
-
-extern const std::uint8_t BIDI_TABLE[];
-
 namespace {
-
-struct CaseRun {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint8_t stride;
-  std::int32_t delta;
-};
-
-#include "case_tables.inc"
 
 std::string hex(std::uint32_t c) {
   char buf[16];

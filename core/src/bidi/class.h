@@ -82,6 +82,17 @@ class ClassCache {
   ClassRange last_{1, 0, kNotListed};  // empty
 };
 
+// The classes that X9 sets aside: the embedding and override initiators,
+// PDF and BN stay in the text but are skipped by the rules that follow.
+constexpr bool is_set_aside(Class k) noexcept {
+  switch (k) {
+    case Class::LRE: case Class::RLE: case Class::PDF: case Class::LRO: case Class::RLO: case Class::BN:
+      return true;
+    default:
+      return false;
+  }
+}
+
 enum class BracketKind : std::uint8_t { Opening, Closing };
 
 struct Bracket {

@@ -40,15 +40,6 @@
 namespace glyphmend::bidi {
 namespace {
 
-inline bool is_set_aside(Class k) noexcept {
-  switch (k) {
-    case Class::LRE: case Class::RLE: case Class::PDF: case Class::LRO: case Class::RLO: case Class::BN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 inline bool is_isolate_initiator(Class k) noexcept {
   return k == Class::LRI || k == Class::RLI || k == Class::FSI;
 }

@@ -22,15 +22,6 @@
 namespace glyphmend::bidi {
 namespace {
 
-inline bool is_set_aside(Class k) noexcept {
-  switch (k) {
-    case Class::LRE: case Class::RLE: case Class::PDF: case Class::LRO: case Class::RLO: case Class::BN:
-      return true;
-    default:
-      return false;
-  }
-}
-
 enum class Status : std::uint8_t { Neutral, RightToLeftOverride, LeftToRightOverride, Isolate };
 
 struct StatusEntry {

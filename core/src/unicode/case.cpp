@@ -13,17 +13,10 @@
 #include <cstdint>
 #include <iterator>
 
+#include "unicode/case_runs.h"
+
 namespace glyphmend::detail {
 namespace {
-
-struct CaseRun {
-  std::uint32_t first;
-  std::uint16_t count;
-  std::uint8_t stride;
-  std::int32_t delta;
-};
-
-#include "case_tables.inc"
 
 // The run that can map c is the last one starting at or before c. The page
 // index bounds how many runs start at or before c to [index[page],
