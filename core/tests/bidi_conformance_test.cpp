@@ -21,6 +21,7 @@
 #include <map>
 #include <string>
 
+#include "testing/describe.h"
 #include "bidi/class.h"
 #include "testing/bidi_ucd_tests.h"
 
@@ -36,15 +37,7 @@ using testing::run_bidi;
 
 const std::string kUcd = GLYPHMEND_UCD_DIR;
 
-std::string hex_codes(const std::u32string& codes) {
-  std::string s;
-  char buf[16];
-  for (char32_t c : codes) {
-    std::snprintf(buf, sizeof buf, "%s%04X", s.empty() ? "" : " ", static_cast<unsigned>(c));
-    s += buf;
-  }
-  return s;
-}
+using testing::hex_codes;
 
 bool all_listed(const std::u32string& codes) {
   for (char32_t c : codes) {

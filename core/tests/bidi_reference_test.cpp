@@ -5,21 +5,14 @@
 #include <random>
 #include <string>
 
+#include "testing/describe.h"
 #include "testing/bidi_reference.h"
 #include "testing/bidi_ucd_tests.h"
 
 namespace glyphmend {
 namespace {
 
-std::string hex_codes(const std::u32string& codes) {
-  std::string s;
-  char buf[16];
-  for (char32_t c : codes) {
-    std::snprintf(buf, sizeof buf, "%s%04X", s.empty() ? "" : " ", static_cast<unsigned>(c));
-    s += buf;
-  }
-  return s;
-}
+using testing::hex_codes;
 
 // Code points of every class, with one-, two-, three- and four-byte forms,
 // brackets (U+2329/U+3008 share a key), and the explicit formatting characters.

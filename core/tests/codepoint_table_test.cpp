@@ -18,6 +18,7 @@
 #include "codepoint_table.h"
 #include "codepoints_constants.h"
 #include "glyphmend/options.h"
+#include "testing/describe.h"
 #include "unicode/case.h"
 
 namespace glyphmend::detail {
@@ -26,24 +27,8 @@ extern const std::size_t CODEPOINT_TABLE_SIZE;
 
 namespace {
 
-std::string hex(std::uint32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", c);
-  return buf;
-}
-
-std::string describe(const std::optional<Translation>& t) {
-  if (!t) return "absent";
-  switch (t->kind()) {
-    case Translation::Kind::CodePoint:
-      return "cp " + hex(t->code());
-    case Translation::Kind::Text:
-      return std::string("text \"").append(t->text()).append("\"");
-    case Translation::Kind::Removed:
-      return "removed";
-  }
-  return "?";
-}
+using testing::describe;
+using testing::hex;
 
 // A record decoded field by field, the slow and obvious way.
 struct Record {

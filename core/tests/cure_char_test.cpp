@@ -10,28 +10,14 @@
 #include "codepoint_table.h"
 #include "glyphmend/options.h"
 #include "glyphmend/translation.h"
+#include "testing/describe.h"
 #include "translation/cure_char.h"
 
 namespace glyphmend {
 namespace {
 
-std::string hex(std::uint32_t c) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "U+%04X", c);
-  return buf;
-}
-
-std::string describe(const Translation& t) {
-  switch (t.kind()) {
-    case Translation::Kind::CodePoint:
-      return "cp " + hex(t.code());
-    case Translation::Kind::Text:
-      return std::string("text \"").append(t.text()).append("\"");
-    case Translation::Kind::Removed:
-      return "removed";
-  }
-  return "?";
-}
+using testing::describe;
+using testing::hex;
 
 struct Case {
   std::uint32_t code;
