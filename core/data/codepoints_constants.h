@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 31209;
+inline constexpr std::size_t kCodepointTableSize = 31523;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 5001;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 30018;
+inline constexpr std::int32_t kMainLastIndex = 5053;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 30330;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 30420;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 30732;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 30493;
+inline constexpr std::uint32_t kStringPoolOffset = 30805;
 
 }  // namespace glyphmend::detail
 
