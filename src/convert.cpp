@@ -31,6 +31,7 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -84,8 +85,11 @@ class LiveRecords {
  private:
   std::size_t mask() const noexcept { return slots_.size() - 1; }
   std::size_t home(std::uintptr_t key) const noexcept {
-    // Heap addresses are 16-byte aligned: drop the zero bits, then mix.
-    return static_cast<std::size_t>(((key >> 4) * 0x9E3779B97F4A7C15ULL) >> 32) & mask();
+    // Records are allocated close together and in order, so neighbouring
+    // addresses go to neighbouring slots (the slot of a record just made is
+    // likely cached); the high bits folded in break up regular large strides.
+    const std::uintptr_t k = key >> 4;
+    return static_cast<std::size_t>(k ^ (k >> 20) ^ (k >> 40)) & mask();
   }
   void place(std::uintptr_t key) noexcept {
     std::size_t i = home(key);
@@ -95,13 +99,15 @@ class LiveRecords {
   void grow() {
     std::vector<std::uintptr_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
     old.swap(slots_);
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
     for (std::uintptr_t key : old) {
       if (key != 0) place(key);
     }
   }
 
-  std::vector<std::uintptr_t> slots_;  // 0: empty
+  std::vector<std::uintptr_t> slots_;  // 0: empty; a power of two long
   std::size_t size_ = 0;
+  unsigned shift_ = 64;
 };
 
 // One set per class and thread. Thread-wide rather than per environment, so
