@@ -5,8 +5,8 @@
 // is thrown here except by throw_binding_error.
 //
 // Approach:
-// - Strings cost two napi_get_value_string_utf8 calls (length, then bytes)
-//   and one allocation of the UTF-8 length plus one. The bytes are taken as
+// - string_from_js costs two napi_get_value_string_utf8 calls (length, then
+//   bytes) and one allocation of the UTF-8 length plus one. The bytes are taken as
 //   the host writes them; unpaired surrogates arrive as the host encodes them
 //   (U+FFFD) and NULs stay in.
 // - describe_js_value may run JavaScript (JSON.stringify, a toJSON method, a
