@@ -464,6 +464,12 @@ MaybeError create_wrapped_instance(napi_env env, std::unique_ptr<Record> record,
     live.erase(record.get());
     return error_of(status, with_class("Failed to wrap native object of class `", id, "`"));
   }
+  // Tell the engine what the small object holds natively, so that garbage
+  // collection keeps pace with large cured texts. Not being able to report
+  // it only makes collection later: the amount is then left out.
+  std::int64_t ignored = 0;
+  const auto bytes = static_cast<std::int64_t>(record->native_bytes());
+  if (napi_adjust_external_memory(env, bytes, &ignored) == napi_ok) record->charged = bytes;
   record.release();  // owned by the JavaScript object from now on
   *out = object;
   return std::nullopt;
@@ -489,6 +495,10 @@ template <class Record>
 void finalize_native(napi_env env, void* data, void* /*hint*/) {
   auto* record = static_cast<Record*>(data);
   live_records(Record::class_id).erase(record);
+  if (record->charged != 0) {
+    std::int64_t ignored = 0;
+    napi_adjust_external_memory(env, -record->charged, &ignored);
+  }
   napi_ref wrap = record->wrap;
   delete record;  // releases the owned text with the allocation
   if (wrap != nullptr) napi_delete_reference(env, wrap);

@@ -58,6 +58,8 @@ struct CuredStringRecord {
   static constexpr ClassId class_id = ClassId::CuredString;
   glyphmend::CuredString value;
   napi_ref wrap = nullptr;  // from napi_wrap; deleted by finalize_native
+  std::int64_t charged = 0;  // bytes reported to the engine at creation
+  std::size_t native_bytes() const noexcept { return sizeof *this + value.view().size(); }
 };
 
 // Native record behind a JavaScript Match: an owned copy of the matched
@@ -66,6 +68,8 @@ struct MatchRecord {
   static constexpr ClassId class_id = ClassId::Match;
   glyphmend::Match value;
   napi_ref wrap = nullptr;
+  std::int64_t charged = 0;
+  std::size_t native_bytes() const noexcept { return sizeof *this + value.text.size(); }
 };
 
 // Argument slots and `this` of one callback. Capacity is 1 or 2.
