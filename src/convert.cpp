@@ -23,6 +23,12 @@
 //   set and never reads a field of the native data, so an object wrapped by
 //   another addon is rejected without touching its memory.
 //
+// - Each record's native size (the record plus its text at creation) is
+//   reported with napi_adjust_external_memory and given back by its
+//   finalizer: a CuredString of a 64 KB text is a few dozen bytes of
+//   JavaScript heap, and without the report the engine lets hundreds of
+//   megabytes of unreachable texts pile up before it collects.
+//
 // Compromises: failures of napi_is_exception_pending and
 // napi_get_and_clear_last_exception while throwing cannot be reported to
 // JavaScript; they end the process through napi_fatal_error.
