@@ -1,6 +1,6 @@
 // bench/addon_bench.js: what a call into the Node.js addon costs.
 //
-//   npm run build && node bench/addon_bench.js [--quick]
+//   npm run build && node --expose-gc bench/addon_bench.js [--quick] [--against other.node]
 //
 // Measures, in one run and interleaved (so machine noise hits all alike):
 //   floor        a do-nothing Node-API call that takes a string and returns a
@@ -12,7 +12,9 @@
 //   contains     contains() on a cured chat line
 //   findMultiple findMultiple() of three words on the same line
 // and reports the median ns per call of several trials and its ratio to the
-// floor. The target: a 32-byte cure (two calls: cure and toString) costs at
+// floor. With --against, the same rows also run on another build of the addon
+// (a copy of an older glyphmend_node.node), interleaved with this one, so two
+// builds are compared in one run. The target: a 32-byte cure (two calls: cure and toString) costs at
 // most 2.5 times the floor call.
 'use strict';
 
@@ -39,19 +41,31 @@ for (const [name, s, bytes] of [['ASCII32', ASCII32, 32], ['STYLED32', STYLED32,
   if (Buffer.byteLength(s) !== bytes) throw new Error(`${name} is ${Buffer.byteLength(s)} bytes`);
 }
 
-const curedChat = glyphmend.cure(CHAT);
-const curedAscii = glyphmend.cure(ASCII32);
 let sink = 0;
-const benchmarks = [
-  ['floor', () => { sink += floor.takeString(ASCII32) === null ? 1 : 0; }],
-  ['cure ascii 32 B', () => { sink += glyphmend.cure(ASCII32).toString().length; }],
-  ['cure styled 32 B', () => { sink += glyphmend.cure(STYLED32).toString().length; }],
-  ['cure 64 KB', () => { sink += glyphmend.cure(TEXT64K).toString().length; }],
-  ['cure only 32 B', () => { sink += glyphmend.cure(ASCII32) === null ? 1 : 0; }],
-  ['toString', () => { sink += curedAscii.toString().length; }],
-  ['contains', () => { sink += curedChat.contains('game') ? 1 : 0; }],
-  ['findMultiple', () => { sink += curedChat.findMultiple(['hello', 'game', 'chess']).length; }],
-];
+function rows(addon, suffix) {
+  const curedChat = addon.cure(CHAT);
+  const curedAscii = addon.cure(ASCII32);
+  return [
+    ['cure ascii 32 B', () => { sink += addon.cure(ASCII32).toString().length; }],
+    ['cure styled 32 B', () => { sink += addon.cure(STYLED32).toString().length; }],
+    ['cure 64 KB', () => { sink += addon.cure(TEXT64K).toString().length; }],
+    ['cure only 32 B', () => { sink += addon.cure(ASCII32) === null ? 1 : 0; }],
+    ['toString', () => { sink += curedAscii.toString().length; }],
+    ['contains', () => { sink += curedChat.contains('game') ? 1 : 0; }],
+    ['findMultiple', () => { sink += curedChat.findMultiple(['hello', 'game', 'chess']).length; }],
+  ].map(([name, fn]) => [name + suffix, fn]);
+}
+const benchmarks = [['floor', () => { sink += floor.takeString(ASCII32) === null ? 1 : 0; }]];
+const againstAt = process.argv.indexOf('--against');
+if (againstAt > 0) {
+  const other = { exports: {} };
+  process.dlopen(other, path.resolve(process.argv[againstAt + 1]));
+  const mine = rows(glyphmend, '');
+  const theirs = rows(other.exports, ' (against)');
+  mine.forEach((row, i) => benchmarks.push(row, theirs[i]));
+} else {
+  benchmarks.push(...rows(glyphmend, ''));
+}
 
 // Iterations per trial, calibrated so one trial takes about TARGET_MS.
 function calibrate(fn) {
@@ -89,7 +103,7 @@ const floorNs = median(samples[0]);
 for (let i = 0; i < benchmarks.length; i++) {
   const ns = median(samples[i]);
   const spread = `${Math.min(...samples[i]).toFixed(0)}..${Math.max(...samples[i]).toFixed(0)}`;
-  console.log(`${benchmarks[i][0].padEnd(18)} ${ns.toFixed(1).padStart(11)} ns  ${(ns / floorNs).toFixed(2).padStart(8)}x floor   (${spread})`);
+  console.log(`${benchmarks[i][0].padEnd(28)} ${ns.toFixed(1).padStart(11)} ns  ${(ns / floorNs).toFixed(2).padStart(8)}x floor   (${spread})`);
 }
 const ratio = median(samples[1]) / floorNs;
 console.log(`cure(32-byte ASCII).toString() / floor = ${ratio.toFixed(2)} (target <= 2.5)`);

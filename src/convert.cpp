@@ -5,18 +5,29 @@
 // is thrown here except by throw_binding_error.
 //
 // Approach:
-// - Strings cost two napi_get_value_string_utf8 calls (length, then bytes)
-//   and one allocation of the UTF-8 length plus one. The bytes are taken as
+// - string_from_js costs two napi_get_value_string_utf8 calls (length, then
+//   bytes) and one allocation of the UTF-8 length plus one. The bytes are taken as
 //   the host writes them; unpaired surrogates arrive as the host encodes them
 //   (U+FFFD) and NULs stay in.
 // - describe_js_value may run JavaScript (JSON.stringify, a toJSON method, a
 //   `name` getter). When that code throws, the exception is taken off the
 //   engine and kept in the error as `raw_exception`; throw_binding_error
 //   rethrows it when it is an Error, or wraps its string form otherwise.
-// - Class identity: each instance is tagged with napi_type_tag_object before
-//   it is wrapped. native_of_this checks the tag, never a field of the native
-//   data, so an object wrapped by another addon is rejected without touching
-//   its memory.
+// - Short strings (the usual argument) are read with one
+//   napi_get_value_string_utf8 call into a stack buffer; only a text that may
+//   not have fit takes the two-call path into an allocation. The bytes are
+//   the same either way.
+// - Class identity: every record is registered, by address, in a per-thread
+//   set of live records of its class before it is wrapped, and leaves the set
+//   in its finalizer. native_of_this compares the unwrapped pointer with the
+//   set and never reads a field of the native data, so an object wrapped by
+//   another addon is rejected without touching its memory.
+//
+// - Each record's native size (the record plus its text at creation) is
+//   reported with napi_adjust_external_memory and given back by its
+//   finalizer: a CuredString of a 64 KB text is a few dozen bytes of
+//   JavaScript heap, and without the report the engine lets hundreds of
+//   megabytes of unreachable texts pile up before it collects.
 //
 // Compromises: failures of napi_is_exception_pending and
 // napi_get_and_clear_last_exception while throwing cannot be reported to
@@ -26,17 +37,93 @@
 #include "convert.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
+#include <cstring>
 
 namespace glyphmend_node {
 namespace {
 
-// Random 128-bit tags, one per class; only their distinctness matters.
-constexpr napi_type_tag CURED_STRING_TAG = {0x8d1f3c5a27e04b91ULL, 0xa46e0c93f7d2b158ULL};
-constexpr napi_type_tag MATCH_TAG = {0x3b7e92d1c45a0f68ULL, 0x91c2e7a48b305df6ULL};
+// Addresses of the live records of one class made on this thread: an
+// open-addressing set (linear probing, backward-shift deletion, at most half
+// full) of pointers that are compared and never dereferenced. A lookup is a
+// hash and usually one probe, where a Node-API type tag costs a private
+// property on every new object (a map transition) and a property lookup on
+// every check.
+class LiveRecords {
+ public:
+  bool contains(const void* record) const noexcept {
+    if (slots_.empty()) return false;
+    const auto key = reinterpret_cast<std::uintptr_t>(record);
+    for (std::size_t i = home(key);; i = (i + 1) & mask()) {
+      if (slots_[i] == key) return true;
+      if (slots_[i] == 0) return false;
+    }
+  }
 
-const napi_type_tag* tag_of(ClassId id) noexcept {
-  return id == ClassId::CuredString ? &CURED_STRING_TAG : &MATCH_TAG;
+  void insert(const void* record) {
+    if (2 * (size_ + 1) > slots_.size()) grow();
+    place(reinterpret_cast<std::uintptr_t>(record));
+    ++size_;
+  }
+
+  void erase(const void* record) noexcept {
+    if (slots_.empty()) return;
+    const auto key = reinterpret_cast<std::uintptr_t>(record);
+    std::size_t i = home(key);
+    while (slots_[i] != key) {
+      if (slots_[i] == 0) return;
+      i = (i + 1) & mask();
+    }
+    // Backward shift: pull later members of the probe run into the hole
+    // unless that would move them before their home slot.
+    for (std::size_t j = (i + 1) & mask(); slots_[j] != 0; j = (j + 1) & mask()) {
+      std::size_t h = home(slots_[j]);
+      if (((j - h) & mask()) >= ((j - i) & mask())) {
+        slots_[i] = slots_[j];
+        i = j;
+      }
+    }
+    slots_[i] = 0;
+    --size_;
+  }
+
+ private:
+  std::size_t mask() const noexcept { return slots_.size() - 1; }
+  std::size_t home(std::uintptr_t key) const noexcept {
+    // Records are allocated close together and in order, so neighbouring
+    // addresses go to neighbouring slots (the slot of a record just made is
+    // likely cached); the high bits folded in break up regular large strides.
+    const std::uintptr_t k = key >> 4;
+    return static_cast<std::size_t>(k ^ (k >> 20) ^ (k >> 40)) & mask();
+  }
+  void place(std::uintptr_t key) noexcept {
+    std::size_t i = home(key);
+    while (slots_[i] != 0) i = (i + 1) & mask();
+    slots_[i] = key;
+  }
+  void grow() {
+    std::vector<std::uintptr_t> old(std::max<std::size_t>(64, 2 * slots_.size()), 0);
+    old.swap(slots_);
+    shift_ = 64 - static_cast<unsigned>(std::countr_zero(slots_.size()));
+    for (std::uintptr_t key : old) {
+      if (key != 0) place(key);
+    }
+  }
+
+  std::vector<std::uintptr_t> slots_;  // 0: empty; a power of two long
+  std::size_t size_ = 0;
+  unsigned shift_ = 64;
+};
+
+// One set per class and thread. Thread-wide rather than per environment, so
+// that records made by a second load of the addon on the same thread are
+// recognised as before, and so that a finalizer running at environment
+// teardown never meets a set that is already gone.
+LiveRecords& live_records(ClassId id) noexcept {
+  thread_local LiveRecords cured_strings;
+  thread_local LiveRecords matches;
+  return id == ClassId::CuredString ? cured_strings : matches;
 }
 
 BindingError error_of(napi_status status, std::string reason = {}) {
@@ -157,6 +244,24 @@ MaybeError string_from_js(napi_env env, napi_value value, std::string* out) {
   return std::nullopt;
 }
 
+MaybeError text_from_js(napi_env env, napi_value value, TextArgument* out) {
+  std::size_t written = 0;
+  napi_status status = napi_get_value_string_utf8(env, value, out->inline_, sizeof out->inline_, &written);
+  if (status != napi_ok) {
+    return string_conversion_error(env, value, status, "Failed to convert JavaScript value `");
+  }
+  // The host writes whole characters only, and at most capacity - 1 bytes
+  // before its NUL. A text that stops at least one character's worth (4
+  // bytes) short of that is complete; anything closer may be cut.
+  if (written + 4 <= TextArgument::INLINE_BYTES - 1) {
+    out->view_ = std::string_view(out->inline_, written);
+    return std::nullopt;
+  }
+  if (auto err = string_from_js(env, value, &out->heap_)) return err;
+  out->view_ = out->heap_;
+  return std::nullopt;
+}
+
 MaybeError string_list_from_js(napi_env env, napi_value value, std::vector<std::string>* out) {
   bool is_array = false;
   napi_status status = napi_is_array(env, value, &is_array);
@@ -250,6 +355,12 @@ MaybeError is_undefined(napi_env env, napi_value value, bool* undefined) {
   napi_status status = napi_typeof(env, value, &type);
   if (status != napi_ok) return error_of(status, std::string(OPTIONAL_VALUE_FAILED));
   *undefined = type == napi_undefined;
+  return std::nullopt;
+}
+
+MaybeError type_of(napi_env env, napi_value value, napi_valuetype* type) {
+  napi_status status = napi_typeof(env, value, type);
+  if (status != napi_ok) return error_of(status);
   return std::nullopt;
 }
 
@@ -350,14 +461,21 @@ MaybeError create_wrapped_instance(napi_env env, std::unique_ptr<Record> record,
   status = napi_new_instance(env, constructor, 0, nullptr, &object);
   set_native_construction(false);
   if (status != napi_ok) return error_of(status, with_class("Failed to construct class `", id, "`"));
-  // Tag before wrapping: once wrapped, the record belongs to the object.
-  status = napi_type_tag_object(env, object, tag_of(id));
-  if (status == napi_ok) {
-    status = napi_wrap(env, object, record.get(), finalize_native<Record>, nullptr, &record->wrap);
-  }
+  // Registered before wrapping: once wrapped, the record belongs to the
+  // object and its finalizer may run at any later point.
+  LiveRecords& live = live_records(id);
+  live.insert(record.get());
+  status = napi_wrap(env, object, record.get(), finalize_native<Record>, nullptr, &record->wrap);
   if (status != napi_ok) {
+    live.erase(record.get());
     return error_of(status, with_class("Failed to wrap native object of class `", id, "`"));
   }
+  // Tell the engine what the small object holds natively, so that garbage
+  // collection keeps pace with large cured texts. Not being able to report
+  // it only makes collection later: the amount is then left out.
+  std::int64_t ignored = 0;
+  const auto bytes = static_cast<std::int64_t>(record->native_bytes());
+  if (napi_adjust_external_memory(env, bytes, &ignored) == napi_ok) record->charged = bytes;
   record.release();  // owned by the JavaScript object from now on
   *out = object;
   return std::nullopt;
@@ -368,9 +486,9 @@ MaybeError native_of_this(napi_env env, napi_value this_arg, Record** out) {
   constexpr ClassId id = Record::class_id;
   void* data = nullptr;
   napi_status status = napi_unwrap(env, this_arg, &data);
-  bool tagged = false;
-  if (status == napi_ok) status = napi_check_object_type_tag(env, this_arg, tag_of(id), &tagged);
-  if (status == napi_ok && !tagged) status = napi_invalid_arg;
+  // Identity by address: only a pointer this thread registered for the
+  // class passes, and nothing behind any other pointer is read.
+  if (status == napi_ok && !live_records(id).contains(data)) status = napi_invalid_arg;
   if (status != napi_ok) {
     return error_of(status, with_class("Failed to unwrap exclusive reference of `", id,
                                        "` type from napi value"));
@@ -382,6 +500,11 @@ MaybeError native_of_this(napi_env env, napi_value this_arg, Record** out) {
 template <class Record>
 void finalize_native(napi_env env, void* data, void* /*hint*/) {
   auto* record = static_cast<Record*>(data);
+  live_records(Record::class_id).erase(record);
+  if (record->charged != 0) {
+    std::int64_t ignored = 0;
+    napi_adjust_external_memory(env, -record->charged, &ignored);
+  }
   napi_ref wrap = record->wrap;
   delete record;  // releases the owned text with the allocation
   if (wrap != nullptr) napi_delete_reference(env, wrap);

@@ -12,9 +12,9 @@
 // knows how a napi_value behaves; the class files only pass values through.
 //
 // Compromises: native records carry no class field of their own; the class
-// identity lives in a Node-API type tag on the JavaScript object, so that
-// native_of_this can reject a foreign wrapped object without reading a byte
-// of its native data.
+// identity is the record's address in a per-thread set of live records of
+// that class, so that native_of_this can reject a foreign wrapped object
+// without reading a byte of its native data.
 //
 // Tested by test/convert.test.js, test/cured_string.test.js, test/match.test.js.
 #ifndef GLYPHMEND_NODE_CONVERT_H_
@@ -58,6 +58,8 @@ struct CuredStringRecord {
   static constexpr ClassId class_id = ClassId::CuredString;
   glyphmend::CuredString value;
   napi_ref wrap = nullptr;  // from napi_wrap; deleted by finalize_native
+  std::int64_t charged = 0;  // bytes reported to the engine at creation
+  std::size_t native_bytes() const noexcept { return sizeof *this + value.view().size(); }
 };
 
 // Native record behind a JavaScript Match: an owned copy of the matched
@@ -66,6 +68,8 @@ struct MatchRecord {
   static constexpr ClassId class_id = ClassId::Match;
   glyphmend::Match value;
   napi_ref wrap = nullptr;
+  std::int64_t charged = 0;
+  std::size_t native_bytes() const noexcept { return sizeof *this + value.text.size(); }
 };
 
 // Argument slots and `this` of one callback. Capacity is 1 or 2.
@@ -85,6 +89,27 @@ MaybeError read_callback_args(napi_env env, napi_callback_info info, std::size_t
 // and a message naming the value.
 MaybeError string_from_js(napi_env env, napi_value value, std::string* out);
 
+// A string argument read for the length of one call. A text of up to
+// INLINE_BYTES - 5 UTF-8 bytes is read with one napi_get_value_string_utf8
+// call into the inline buffer; a longer one goes through string_from_js.
+// Same bytes, same failures and messages as string_from_js.
+class TextArgument {
+ public:
+  static constexpr std::size_t INLINE_BYTES = 256;
+  TextArgument() = default;
+  TextArgument(const TextArgument&) = delete;
+  TextArgument& operator=(const TextArgument&) = delete;
+  std::string_view view() const noexcept { return view_; }
+
+ private:
+  friend MaybeError text_from_js(napi_env env, napi_value value, TextArgument* out);
+  char inline_[INLINE_BYTES];
+  std::string heap_;
+  std::string_view view_;
+};
+
+MaybeError text_from_js(napi_env env, napi_value value, TextArgument* out);
+
 // An array of strings, in index order. A hole reads as undefined and fails.
 MaybeError string_list_from_js(napi_env env, napi_value value, std::vector<std::string>* out);
 
@@ -98,6 +123,8 @@ MaybeError describe_js_value(napi_env env, napi_value value, std::string* out);
 MaybeError optional_value_present(napi_env env, napi_value value, bool* present);
 // True when the value is undefined (an absent field of an options object).
 MaybeError is_undefined(napi_env env, napi_value value, bool* undefined);
+// typeof value; a failure keeps its status with an empty reason.
+MaybeError type_of(napi_env env, napi_value value, napi_valuetype* type);
 // True when typeof value is "number" (a Number wrapper object is not).
 MaybeError is_number(napi_env env, napi_value value, bool* number);
 // ToUint32 of a number (napi_coerce_to_number, napi_get_value_uint32).

@@ -26,9 +26,15 @@ namespace glyphmend_node {
 namespace {
 
 MaybeError option_bits_from_js(napi_env env, napi_value value, std::uint32_t* bits) {
-  bool number = false;
-  if (auto err = is_number(env, value, &number)) return err;
-  if (number) return uint32_from_number(env, value, bits);
+  napi_valuetype type = napi_undefined;
+  if (auto err = type_of(env, value, &type)) return err;
+  if (type == napi_number) return uint32_from_number(env, value, bits);
+  // No options object (the usual call): the conversion would answer an
+  // absent record, i.e. 0, after asking for the same type again.
+  if (type == napi_undefined || type == napi_null) {
+    *bits = options(std::nullopt);
+    return std::nullopt;
+  }
   std::optional<Options> record;
   if (auto err = options_from_js(env, value, &record)) return err;
   *bits = options(record);
@@ -38,12 +44,11 @@ MaybeError option_bits_from_js(napi_env env, napi_value value, std::uint32_t* bi
 MaybeError cure_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   if (auto err = read_callback_args(env, info, 2, &args)) return err;
-  std::string text;
-  if (auto err = string_from_js(env, args.argv[0], &text)) return err;
+  TextArgument text;
+  if (auto err = text_from_js(env, args.argv[0], &text)) return err;
   std::uint32_t bits = 0;
   if (auto err = option_bits_from_js(env, args.argv[1], &bits)) return err;
-  glyphmend::CureResult result = glyphmend::cure(text, glyphmend::Options{bits});
-  std::string().swap(text);  // the native copy is not needed past the core call
+  glyphmend::CureResult result = glyphmend::cure(text.view(), glyphmend::Options{bits});
   if (!result.ok()) return BindingError{napi_invalid_arg, std::string(glyphmend::message(result.error()))};
   auto record = std::make_unique<CuredStringRecord>(CuredStringRecord{std::move(result).value()});
   return create_wrapped_instance(env, std::move(record), out);

@@ -118,19 +118,19 @@ template <bool (glyphmend::CuredString::*Compare)(std::string_view) const noexce
 MaybeError compare_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
-  std::string other;
+  TextArgument other;
   if (auto err = frame(env, info, 1, &args, &record)) return err;
-  if (auto err = string_from_js(env, args.argv[0], &other)) return err;
-  return boolean_result(env, (record->value.*Compare)(other), out);
+  if (auto err = text_from_js(env, args.argv[0], &other)) return err;
+  return boolean_result(env, (record->value.*Compare)(other.view()), out);
 }
 
 MaybeError find_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
-  std::string pattern;
+  TextArgument pattern;
   if (auto err = frame(env, info, 1, &args, &record)) return err;
-  if (auto err = string_from_js(env, args.argv[0], &pattern)) return err;
-  return match_array(env, match_records(record->value.find(pattern)), out);
+  if (auto err = text_from_js(env, args.argv[0], &pattern)) return err;
+  return match_array(env, match_records(record->value.find(pattern.view())), out);
 }
 
 MaybeError find_multiple_body(napi_env env, napi_callback_info info, napi_value* out) {

@@ -52,6 +52,24 @@ describe('string arguments', () => {
     assert.equal(s.toString().length, 4);
   });
 
+  it('reads a text whole at every length around the short-text buffer', () => {
+    // Short arguments are read in one call into a fixed buffer of 256 bytes,
+    // which the host fills with whole characters only; longer ones are read
+    // again into an allocation. A 2-, 3- or 4-byte character straddling the
+    // end of the buffer must not be dropped.
+    const tail = 'ü𝔥€z';
+    const curedTail = cure(tail).toString();
+    const haystack = cure('a'.repeat(320));
+    for (let n = 240; n <= 260; n++) {
+      const prefix = 'a'.repeat(n);
+      assert.equal(cure(prefix + tail).toString(), prefix + curedTail, `cure, ${n} + tail`);
+      for (const last of ['é', '€', '😀']) {
+        assert.equal(haystack.contains(prefix + last), false, `contains, ${n} + ${last}`);
+        assert.equal(haystack.contains(prefix), true, `contains, ${n}`);
+      }
+    }
+  });
+
   it('passes astral and non-ASCII text through as UTF-8', () => {
     const s = cure('ab');
     s.replace('b', 'é😀');

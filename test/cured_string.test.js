@@ -6,7 +6,7 @@ const { describe, it } = require('node:test');
 const assert = require('node:assert/strict');
 const { glyphmend, throwsBindingError, stringConversion, unwrapMessage } = require('./helpers');
 
-const { cure, CuredString } = glyphmend;
+const { cure, CuredString, Match } = glyphmend;
 
 const METHODS = [
   // [name, good arguments]
@@ -46,6 +46,33 @@ describe('CuredString', () => {
     it('reports a wrong receiver before a wrong argument', () => {
       for (const [method] of METHODS) {
         throwsBindingError(() => CuredString.prototype[method].call({}, 42, 42), 'InvalidArg', unwrapMessage('CuredString'));
+      }
+    });
+
+    it('every live CuredString and Match stays recognised while others are collected', async () => {
+      // The binding knows its records by address in a set that grows with
+      // the live objects and shrinks as finalizers run: keep every third
+      // object, let the rest be collected, and check that the survivors and
+      // new objects still pass the receiver check and foreign ones do not.
+      const kept = [];
+      for (let i = 0; i < 6000; i++) {
+        const s = cure(`text ${i}`);
+        const m = s.find('text')[0];
+        if (i % 3 === 0) kept.push([i, s, m, m.toString()]);
+      }
+      require('node:v8').setFlagsFromString('--expose-gc');
+      require('node:vm').runInNewContext('gc')();
+      await new Promise((resolve) => setImmediate(resolve));
+      for (let i = 0; i < 3000; i++) {
+        const m = cure(`text ${i}`).find('text')[0];
+        kept.push([i, cure(`text ${i}`), m, m.toString()]);
+      }
+      for (const [i, s, m, matched] of kept) {
+        assert.equal(CuredString.prototype.toString.call(s), `text ${i}`);
+        assert.equal(Match.prototype.toString.call(m), matched);
+        assert.ok(matched.startsWith('text'));
+        throwsBindingError(() => CuredString.prototype.toString.call(m), 'InvalidArg', unwrapMessage('CuredString'));
+        throwsBindingError(() => Match.prototype.toString.call(s), 'InvalidArg', unwrapMessage('Match'));
       }
     });
 
