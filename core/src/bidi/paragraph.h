@@ -280,6 +280,9 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
 // L1: the line levels of a paragraph (the whole paragraph is one line),
 // absolute byte offsets; `line` is resized to the paragraph's length.
 void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vector<std::uint8_t>& line);
+// L1 written over the paragraph's own entries of text.levels, for when the
+// resolved levels are no longer needed (the cure, before emission).
+void line_levels_in_place(const BidiParagraph& paragraph, BidiText& text);
 
 struct VisualRun {
   std::size_t start = 0;  // byte offsets relative to the paragraph
@@ -291,6 +294,19 @@ struct VisualRun {
 // Fails with ImplicitDepthExceeded when the lowest odd level passes 126.
 [[nodiscard]] std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line,
                                                    std::vector<VisualRun>& runs);
+
+// The same runs without their level, which is that of the line level at
+// `start`: the cure's form, with 32-bit offsets for any paragraph shorter
+// than 4 GiB. A text whose level changes at every other byte has a run per
+// two bytes, so the size of a run decides the cure's peak memory there.
+template <typename Offset>
+struct CompactVisualRun {
+  Offset start = 0;  // byte offsets relative to the paragraph
+  Offset end = 0;
+};
+template <typename Offset>
+[[nodiscard]] std::optional<CureError> visual_runs(const std::uint8_t* line, std::size_t size,
+                                                   std::vector<CompactVisualRun<Offset>>& runs);
 
 // Byte length of the UTF-8 sequence that starts with lead byte `b` (valid UTF-8).
 inline std::size_t lead_length(unsigned char b) noexcept {
