@@ -72,13 +72,30 @@ namespace {
 // into the visual runs `runs`.
 template <typename Offset>
 void emit_runs(const BidiParagraph& paragraph, const unsigned char* bytes, const std::uint8_t* line,
-               const std::vector<CompactVisualRun<Offset>>& runs, OutWriter& w, CureCache& cache) {
+               std::size_t size, const std::vector<CompactVisualRun<Offset>>& runs, OutWriter& w,
+               CureCache& cache) {
   // The visual order of for_each_visual_code_point(), with the code points of
   // an odd run found from their last byte backwards.
   for (const CompactVisualRun<Offset>& run : runs) {
+    // The run ends where the line level changes: eight levels at a time.
+    const std::uint8_t level = line[run.start];
+    std::size_t end = std::size_t{run.start} + 1;
+    const std::uint64_t same = level * 0x0101010101010101ull;
+    for (;;) {
+      if (end + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, line + end, 8);
+        if (word == same) {
+          end += 8;
+          continue;
+        }
+      }
+      while (end < size && line[end] == level) ++end;
+      break;
+    }
     const std::size_t a = paragraph.start + run.start;
-    const std::size_t b = paragraph.start + run.end;
-    if ((line[run.start] & 1) == 0) {
+    const std::size_t b = paragraph.start + end;
+    if ((level & 1) == 0) {
       for (std::size_t i = a; i < b;) {
         if (bytes[i] < 0x80) {
           cache.put_ascii(w, bytes[i++]);
@@ -134,10 +151,10 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
   const std::size_t size = paragraph.end - paragraph.start;
   if (size <= std::size_t{0xFFFFFFFFu}) {
     if (auto error = visual_runs(line, size, scratch.runs)) return error;
-    emit_runs(paragraph, bytes, line, scratch.runs, w, cache);
+    emit_runs(paragraph, bytes, line, size, scratch.runs, w, cache);
   } else {
     if (auto error = visual_runs(line, size, scratch.long_runs)) return error;
-    emit_runs(paragraph, bytes, line, scratch.long_runs, w, cache);
+    emit_runs(paragraph, bytes, line, size, scratch.long_runs, w, cache);
   }
   return std::nullopt;
 }

@@ -295,14 +295,14 @@ struct VisualRun {
 [[nodiscard]] std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line,
                                                    std::vector<VisualRun>& runs);
 
-// The same runs without their level, which is that of the line level at
-// `start`: the cure's form, with 32-bit offsets for any paragraph shorter
+// The same runs as their first byte only: the run's level is the line level
+// at `start`, and it ends where the line level changes (the runs are
+// maximal). The cure's form, with 32-bit offsets for any paragraph shorter
 // than 4 GiB. A text whose level changes at every other byte has a run per
 // two bytes, so the size of a run decides the cure's peak memory there.
 template <typename Offset>
 struct CompactVisualRun {
-  Offset start = 0;  // byte offsets relative to the paragraph
-  Offset end = 0;
+  Offset start = 0;  // byte offset relative to the paragraph
 };
 template <typename Offset>
 [[nodiscard]] std::optional<CureError> visual_runs(const std::uint8_t* line, std::size_t size,

@@ -127,9 +127,9 @@ inline VisualRun make_run(std::size_t start, std::size_t end, std::uint8_t level
   return {start, end, level};
 }
 template <typename Offset>
-inline CompactVisualRun<Offset> make_run(std::size_t start, std::size_t end, std::uint8_t,
+inline CompactVisualRun<Offset> make_run(std::size_t start, std::size_t, std::uint8_t,
                                          const CompactVisualRun<Offset>*) noexcept {
-  return {static_cast<Offset>(start), static_cast<Offset>(end)};
+  return {static_cast<Offset>(start)};
 }
 
 // L2 over the line levels [levels, levels + size), for either kind of run.
