@@ -479,11 +479,34 @@ inline Class strong_of(Class k) noexcept {
 
 }  // namespace
 
-void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
-                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
+namespace {
+
+// Pairs are resolved in the order of their opening brackets (all distinct).
+void sort_pairs(std::vector<BracketPair>& pairs) {
+  if (pairs.size() <= 20) {
+    for (std::size_t a = 1; a < pairs.size(); ++a) {
+      const BracketPair x = pairs[a];
+      std::size_t b = a;
+      while (b > 0 && pairs[b - 1].open > x.open) {
+        pairs[b] = pairs[b - 1];
+        --b;
+      }
+      pairs[b] = x;
+    }
+  } else {
+    std::sort(pairs.begin(), pairs.end(), [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
+  }
+}
+
+// BD16 over a sequence, appending to `pairs`. Each time the stack empties
+// after a pair was found, `settled(pairs)` is called: every pair found later
+// opens after all of those, so the caller may resolve them and clear the
+// list, which then holds at most the pairs of one outermost bracket.
+template <typename Settled>
+void find_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text, const IsolatingRunSequence& sequence,
+                        std::vector<BracketPair>& pairs, Settled&& settled) {
   const std::size_t base = paragraph.start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
-  pairs.clear();
   StackEntry stack[kBracketStackDepth];
   std::size_t depth = 0;
   // How many stack entries have a key in each of 64 buckets (key mod 64): a
@@ -523,80 +546,82 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
             break;
           }
         }
+        // Resolving these now changes only brackets and boundary neutrals
+        // (never ON), so what is identified later stays the same.
+        if (depth == 0) settled(pairs);
       }
     }
   }
-  // Pairs are resolved in the order of their opening brackets.
-  if (pairs.size() <= 20) {
-    for (std::size_t a = 1; a < pairs.size(); ++a) {
-      const BracketPair x = pairs[a];
-      std::size_t b = a;
-      while (b > 0 && pairs[b - 1].open > x.open) {
-        pairs[b] = pairs[b - 1];
-        --b;
-      }
-      pairs[b] = x;
-    }
-  } else {
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
-  }
+}
+
+}  // namespace
+
+void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
+                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
+  pairs.clear();
+  find_bracket_pairs(paragraph, text, sequence, pairs, [](std::vector<BracketPair>&) {});
+  sort_pairs(pairs);
 }
 
 void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
   const std::size_t base = paragraph.start;
-  // BD16: identify bracket pairs with a bounded stack.
-  std::vector<BracketPair> pairs;
-  identify_bracket_pairs(paragraph, text, sequence, pairs);
-  if (pairs.empty()) return;
-
   // N0: the embedding direction e of the sequence.
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
   const Class opposite = e == Class::L ? Class::R : Class::L;
   const Cursor cursor(text, paragraph, sequence);
-  for (const BracketPair& pair : pairs) {
-    // N0 b: a strong type equal to e inside the brackets settles them to e.
-    bool settled = false;
-    bool seen_opposite = false;
-    Class direction = e;
-    for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
-         !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
-      const Class k = strong_of(text.current[p.pos]);
-      if (k == e) {
-        settled = true;
-        break;
-      }
-      if (k == opposite) seen_opposite = true;
-    }
-    if (!settled && seen_opposite) {
-      // N0 c: only the opposite direction inside; the context before decides.
-      Class context = sequence.sos;
-      Cursor::Position p{pair.open_run, pair.open};
-      while (cursor.prev(p)) {
-        const Class k = text.current[p.pos];
-        if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
-          context = strong_of(k);
-          break;
+  // BD16: bracket pairs, identified with a bounded stack, resolved a batch
+  // at a time (whenever the stack is empty) in the order of their openers:
+  // the same order as resolving all of them after identifying all.
+  std::vector<BracketPair> pairs;
+  const auto resolve = [&](std::vector<BracketPair>& batch) {
+    sort_pairs(batch);
+    for (const BracketPair& pair : batch) {
+        // N0 b: a strong type equal to e inside the brackets settles them to e.
+        bool settled = false;
+        bool seen_opposite = false;
+        Class direction = e;
+        for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
+             !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
+          const Class k = strong_of(text.current[p.pos]);
+          if (k == e) {
+            settled = true;
+            break;
+          }
+          if (k == opposite) seen_opposite = true;
         }
+        if (!settled && seen_opposite) {
+          // N0 c: only the opposite direction inside; the context before decides.
+          Class context = sequence.sos;
+          Cursor::Position p{pair.open_run, pair.open};
+          while (cursor.prev(p)) {
+            const Class k = text.current[p.pos];
+            if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
+              context = strong_of(k);
+              break;
+            }
+          }
+          // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
+          direction = context == opposite ? opposite : e;
+          settled = true;
+        }
+        // N0 d: nothing strong inside: the pair is left to N1 and N2.
+        if (!settled) continue;
+        set_class(text, pair.open, direction);
+        set_class(text, pair.close, direction);
+        // Boundary neutrals beside the brackets take their direction.
+        Cursor::Position q{pair.open_run, pair.open};
+        while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
+        for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+             q = cursor.next(q))
+          set_class(text, q.pos, direction);
+        for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+             q = cursor.next(q))
+          set_class(text, q.pos, direction);
       }
-      // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
-      direction = context == opposite ? opposite : e;
-      settled = true;
-    }
-    // N0 d: nothing strong inside: the pair is left to N1 and N2.
-    if (!settled) continue;
-    set_class(text, pair.open, direction);
-    set_class(text, pair.close, direction);
-    // Boundary neutrals beside the brackets take their direction.
-    Cursor::Position q{pair.open_run, pair.open};
-    while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
-    for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-         q = cursor.next(q))
-      set_class(text, q.pos, direction);
-    for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-         q = cursor.next(q))
-      set_class(text, q.pos, direction);
-  }
+    batch.clear();
+  };
+  find_bracket_pairs(paragraph, text, sequence, pairs, resolve);
+  resolve(pairs);
 }
 
 void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
