@@ -114,7 +114,7 @@ inline Class direction_of_level(unsigned level) noexcept { return (level & 1) ? 
 // absolute byte offsets of the working text.
 class Cursor {
  public:
-  Cursor(const BidiText& text, const BidiParagraph& paragraph, const IsolatingRunSequence& sequence)
+  Cursor(const BidiText& text, const BidiParagraph& paragraph, const SequenceView& sequence)
       : bytes_(reinterpret_cast<const unsigned char*>(text.text.data())),
         base_(paragraph.start),
         runs_(sequence.runs) {}
@@ -157,7 +157,7 @@ class Cursor {
  private:
   const unsigned char* bytes_;
   std::size_t base_;
-  const std::vector<LevelRun>& runs_;
+  std::span<const LevelRun> runs_;
 };
 
 // Writes class k to every byte of the code point at pos.
@@ -188,8 +188,8 @@ std::size_t first_kept(const BidiText& text, std::size_t a, std::size_t b) noexc
 }
 
 // X10: sos and eos of a sequence whose runs are already in place.
-void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, IsolatingRunSequence& sequence,
-                 bool after_isolate_rule) {
+template <typename Sequence>
+void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, Sequence& sequence, bool after_isolate_rule) {
   const std::size_t base = paragraph.start;
   const std::uint8_t* levels = text.levels.data();
   const LevelRun& first = sequence.runs.front();
@@ -291,7 +291,7 @@ std::optional<CureError> build_run_sequences(const BidiParagraph& paragraph, con
   return std::nullopt;
 }
 
-void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
   const Cursor cursor(text, paragraph, sequence);
   Class prev_w4 = sequence.sos;  // W4: the class before the separator
   Class prev_w5 = sequence.sos;  // W5: the class before a terminator
@@ -503,7 +503,7 @@ void sort_pairs(std::vector<BracketPair>& pairs) {
 // opens after all of those, so the caller may resolve them and clear the
 // list, which then holds at most the pairs of one outermost bracket.
 template <typename Settled>
-void find_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text, const IsolatingRunSequence& sequence,
+void find_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text, const SequenceView& sequence,
                         std::vector<BracketPair>& pairs, Settled&& settled) {
   const std::size_t base = paragraph.start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
@@ -559,11 +559,11 @@ void find_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text, co
 void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
                             const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
   pairs.clear();
-  find_bracket_pairs(paragraph, text, sequence, pairs, [](std::vector<BracketPair>&) {});
+  find_bracket_pairs(paragraph, text, sequence.view(), pairs, [](std::vector<BracketPair>&) {});
   sort_pairs(pairs);
 }
 
-void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
   const std::size_t base = paragraph.start;
   // N0: the embedding direction e of the sequence.
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
@@ -624,7 +624,7 @@ void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const Is
   resolve(pairs);
 }
 
-void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
   // Byte by byte over the runs of the sequence: a neutral stretch always
   // starts and ends on a code point boundary (all bytes of a code point share
   // a class), so this equals the walk by code points.
@@ -632,7 +632,7 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
   const auto numeric_or_r = [](Class k) { return k == Class::R || k == Class::AN || k == Class::EN; };
   Class* classes = text.current.data();
-  const std::vector<LevelRun>& runs = sequence.runs;
+  const std::span<const LevelRun> runs = sequence.runs;
   Class prev = sequence.sos;
   bool in_stretch = false;
   std::size_t stretch_run = 0;
@@ -749,16 +749,77 @@ std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, B
   return std::nullopt;
 }
 
+namespace {
+
+// The rules of one isolating run sequence. Each reads and writes the
+// classes of its own sequence only, and X10 reads only levels and initial
+// classes, so the sequences of a paragraph may be resolved in any order.
+void resolve_sequence(const BidiParagraph& paragraph, BidiText& text, SequenceView& sequence, bool isolates) {
+  set_sos_eos(paragraph, text, sequence, isolates);
+  apply_weak_rules(paragraph, text, sequence);
+  apply_bracket_rule(paragraph, text, sequence);
+  apply_neutral_rules(paragraph, text, sequence);
+}
+
+// BD13 without a list per sequence: each level run links to the run that
+// continues its sequence (the one starting with the PDI matching the
+// isolate initiator it ends with), indexes of type Index; a sequence is
+// resolved from its first run, over the level runs themselves when it has
+// only one, else over a copy of its runs that is reused for the next.
+template <typename Index>
+void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text, const std::vector<LevelRun>& runs) {
+  constexpr Index kNone = static_cast<Index>(-1);
+  const std::size_t base = paragraph.start;
+  std::vector<Index> next(runs.size(), kNone);
+  std::vector<bool> continued(runs.size(), false);
+  std::vector<Index> open;  // last runs of the sequences waiting for a PDI
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    const LevelRun& run = runs[r];
+    const Class start_class = text.initial[base + run.start];
+    const std::size_t k = last_kept(text, base + run.start, base + run.end);
+    const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+    if (start_class == Class::PDI && !open.empty()) {
+      next[open.back()] = static_cast<Index>(r);
+      continued[r] = true;
+      open.pop_back();
+    }
+    if (is_isolate_initiator(end_class)) open.push_back(static_cast<Index>(r));
+  }
+  std::vector<Index>().swap(open);
+  std::vector<LevelRun> chain;
+  for (std::size_t r = 0; r < runs.size(); ++r) {
+    if (continued[r]) continue;
+    SequenceView sequence;
+    if (next[r] == kNone) {
+      sequence.runs = std::span<const LevelRun>(&runs[r], 1);
+    } else {
+      std::size_t length = 0;
+      for (std::size_t i = r; i != kNone; i = next[i]) ++length;
+      chain.clear();
+      chain.reserve(length);  // exact: the longest sequence sets the capacity
+      for (std::size_t i = r; i != kNone; i = next[i]) chain.push_back(runs[i]);
+      sequence.runs = std::span<const LevelRun>(chain);
+    }
+    resolve_sequence(paragraph, text, sequence, true);
+  }
+}
+
+}  // namespace
+
 std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
                                            const std::vector<LevelRun>& runs) {
   if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
-  std::vector<IsolatingRunSequence> sequences;
-  if (auto error = build_run_sequences(paragraph, text, runs, sequences)) return error;
-  for (const IsolatingRunSequence& sequence : sequences) {
-    if (sequence.runs.empty()) return CureError::MalformedRunSequence;
-    apply_weak_rules(paragraph, text, sequence);
-    apply_bracket_rule(paragraph, text, sequence);
-    apply_neutral_rules(paragraph, text, sequence);
+  if (!paragraph.has_isolates) {
+    // Without isolates every level run is a sequence of its own.
+    for (const LevelRun& run : runs) {
+      SequenceView sequence;
+      sequence.runs = std::span<const LevelRun>(&run, 1);
+      resolve_sequence(paragraph, text, sequence, false);
+    }
+  } else if (runs.size() < std::size_t{0xFFFFFFFFu}) {
+    resolve_isolating_sequences<std::uint32_t>(paragraph, text, runs);
+  } else {
+    resolve_isolating_sequences<std::size_t>(paragraph, text, runs);
   }
   return apply_implicit_levels(paragraph, text);
 }

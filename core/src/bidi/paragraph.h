@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,10 +79,20 @@ struct LevelRun {
   bool operator==(const LevelRun&) const noexcept = default;
 };
 
+// An isolating run sequence as the rules see it: its level runs, in
+// sequence order and never empty, held elsewhere (by the paragraph's level
+// runs themselves when the sequence is one run).
+struct SequenceView {
+  std::span<const LevelRun> runs;
+  Class sos = Class::L;
+  Class eos = Class::L;
+};
+
 struct IsolatingRunSequence {
   std::vector<LevelRun> runs;  // in sequence order, never empty
   Class sos = Class::L;
   Class eos = Class::L;
+  SequenceView view() const noexcept { return {runs, sos, eos}; }
 };
 
 // P1-P3: builds the working text, its initial classes and the paragraphs, one
@@ -258,9 +269,9 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
                             const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs);
 
 // W2-W7, BD16/N0 and N1-N2 over one sequence: rewrite its current classes.
-void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
-void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
-void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
+void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
+void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
 
 // I1-I2 for a paragraph, then set-aside characters take the previous byte's level.
 [[nodiscard]] std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, BidiText& text);
