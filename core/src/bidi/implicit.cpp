@@ -761,53 +761,71 @@ void resolve_sequence(const BidiParagraph& paragraph, BidiText& text, SequenceVi
   apply_neutral_rules(paragraph, text, sequence);
 }
 
-// BD13 without a list per sequence: each level run links to the run that
-// continues its sequence (the one starting with the PDI matching the
-// isolate initiator it ends with), indexes of type Index; a sequence is
-// resolved from its first run, over the level runs themselves when it has
-// only one, else over a copy of its runs that is reused for the next.
+// BD13 without a list per sequence: each level run is linked to the run
+// that continues its sequence (the one starting with the PDI matching the
+// isolate initiator it ends with), with indexes of type Index; then the
+// level runs are permuted in place so that the runs of each sequence follow
+// one another, the sequences in the order of their first runs, and each
+// sequence is resolved over its stretch of them. The links become the
+// permutation, so the only extra memory is one index per run.
 template <typename Index>
-void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text, const std::vector<LevelRun>& runs) {
+void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text, std::vector<LevelRun>& runs) {
   constexpr Index kNone = static_cast<Index>(-1);
   const std::size_t base = paragraph.start;
-  std::vector<Index> next(runs.size(), kNone);
-  std::vector<bool> continued(runs.size(), false);
-  std::vector<Index> open;  // last runs of the sequences waiting for a PDI
-  for (std::size_t r = 0; r < runs.size(); ++r) {
-    const LevelRun& run = runs[r];
-    const Class start_class = text.initial[base + run.start];
-    const std::size_t k = last_kept(text, base + run.start, base + run.end);
-    const Class end_class = k < base + run.end ? text.initial[k] : start_class;
-    if (start_class == Class::PDI && !open.empty()) {
-      next[open.back()] = static_cast<Index>(r);
-      continued[r] = true;
-      open.pop_back();
+  const std::size_t n = runs.size();
+  std::vector<Index> next(n, kNone);
+  std::vector<bool> continued(n, false);
+  {
+    std::vector<Index> open;  // last runs of the sequences waiting for a PDI
+    for (std::size_t r = 0; r < n; ++r) {
+      const LevelRun& run = runs[r];
+      const Class start_class = text.initial[base + run.start];
+      const std::size_t k = last_kept(text, base + run.start, base + run.end);
+      const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+      if (start_class == Class::PDI && !open.empty()) {
+        next[open.back()] = static_cast<Index>(r);
+        continued[r] = true;
+        open.pop_back();
+      }
+      if (is_isolate_initiator(end_class)) open.push_back(static_cast<Index>(r));
     }
-    if (is_isolate_initiator(end_class)) open.push_back(static_cast<Index>(r));
   }
-  std::vector<Index>().swap(open);
-  std::vector<LevelRun> chain;
-  for (std::size_t r = 0; r < runs.size(); ++r) {
+  // The place of each run in sequence order, written over its link.
+  std::vector<bool> first(n, false);  // by place: the run starts a sequence
+  std::size_t place = 0;
+  for (std::size_t r = 0; r < n; ++r) {
     if (continued[r]) continue;
-    SequenceView sequence;
-    if (next[r] == kNone) {
-      sequence.runs = std::span<const LevelRun>(&runs[r], 1);
-    } else {
-      std::size_t length = 0;
-      for (std::size_t i = r; i != kNone; i = next[i]) ++length;
-      chain.clear();
-      chain.reserve(length);  // exact: the longest sequence sets the capacity
-      for (std::size_t i = r; i != kNone; i = next[i]) chain.push_back(runs[i]);
-      sequence.runs = std::span<const LevelRun>(chain);
+    first[place] = true;
+    for (std::size_t i = r; i != kNone;) {
+      const std::size_t following = next[i];
+      next[i] = static_cast<Index>(place++);
+      i = following;
     }
+  }
+  std::vector<bool>().swap(continued);
+  // Cycle by cycle: each swap puts one run in its place.
+  for (std::size_t r = 0; r < n; ++r) {
+    while (static_cast<std::size_t>(next[r]) != r) {
+      const std::size_t d = next[r];
+      std::swap(runs[r], runs[d]);
+      std::swap(next[r], next[d]);
+    }
+  }
+  std::vector<Index>().swap(next);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && !first[j]) ++j;
+    SequenceView sequence;
+    sequence.runs = std::span<const LevelRun>(runs.data() + i, j - i);
     resolve_sequence(paragraph, text, sequence, true);
+    i = j;
   }
 }
 
 }  // namespace
 
 std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
-                                           const std::vector<LevelRun>& runs) {
+                                           std::vector<LevelRun>& runs) {
   if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
   if (!paragraph.has_isolates) {
     // Without isolates every level run is a sequence of its own.

@@ -278,8 +278,10 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const S
 
 // Explicit and implicit resolution of one paragraph (after resolve_explicit_levels
 // has appended its levels), skipping a left-to-right-only paragraph at level 0.
+// In a paragraph with isolates, `runs` is left reordered (the runs of each
+// isolating run sequence together).
 [[nodiscard]] std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
-                                                         const std::vector<LevelRun>& runs);
+                                                         std::vector<LevelRun>& runs);
 
 // Every paragraph of `text` (already split), in order: explicit and implicit levels.
 [[nodiscard]] std::optional<CureError> resolve_all(BidiText& text);
