@@ -28,6 +28,12 @@
 // one script rarely reaches the case mapping and the table searches; those
 // searches are narrowed by page indexes generated with the tables.
 //
+// Memory: while resolving, four bytes per input byte (the working text, its
+// initial and current classes, the levels) plus the level runs and index
+// per run that BD13 needs; before emission the classes are freed and L1 is
+// computed over the levels, so emission holds the text, the line levels, the
+// output and a four-byte record per visual run.
+//
 // Tested by cure_test.cpp.
 #include <cstdint>
 #include <cstring>

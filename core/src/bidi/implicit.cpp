@@ -2,7 +2,14 @@
 // (BD16, N0), neutrals (N1, N2) and implicit levels (I1, I2).
 //
 // Approach: the rules walk the level runs of a sequence in place, so a
-// sequence is never copied into a separate index array. All bytes of a code
+// sequence is never copied into a separate index array. A sequence is a view
+// (SequenceView) of level runs: without isolates each level run is one;
+// with isolates the level runs are first permuted in place so that those of
+// each sequence lie together. Sequences are resolved one after another, in
+// any order (each reads and writes only its own classes), so no list of
+// sequences is kept. Bracket pairs are resolved a batch at a time, whenever
+// the bracket stack empties, so the pair list holds the pairs of one
+// outermost bracket at most. All bytes of a code
 // point always share one class, so a rule may decide once per code point
 // and write every byte, or visit every byte, with the same result. W2-W6
 // (which look around a code point) use a cursor (run index, byte offset)

@@ -1,10 +1,13 @@
 // Line levels (L1) and visual order (L2) of a paragraph.
 //
 // The whole paragraph is one line: the cure never breaks lines. L1 works on a
-// copy of the resolved levels, so the levels themselves stay as I1/I2 left
-// them. L2 reverses whole runs of equal level; the characters inside an odd
+// copy of the resolved levels (line_levels, so the levels themselves stay as
+// I1/I2 left them) or, for the cure, over them (line_levels_in_place: no
+// copy). L2 reverses whole runs of equal level; the characters inside an odd
 // run are reversed only when they are emitted (for_each_visual_code_point),
-// so no character is moved twice.
+// so no character is moved twice. The cure's runs (CompactVisualRun) are
+// four bytes, their first byte only: level and end come from the line
+// levels, which emission keeps.
 //
 // Compromise: characters set aside by X9 (embeddings, overrides, PDF, BN)
 // are still in the text. L1 gives them the level of the character before
