@@ -583,48 +583,48 @@ void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const Se
   const auto resolve = [&](std::vector<BracketPair>& batch) {
     sort_pairs(batch);
     for (const BracketPair& pair : batch) {
-        // N0 b: a strong type equal to e inside the brackets settles them to e.
-        bool settled = false;
-        bool seen_opposite = false;
-        Class direction = e;
-        for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
-             !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
-          const Class k = strong_of(text.current[p.pos]);
-          if (k == e) {
-            settled = true;
+      // N0 b: a strong type equal to e inside the brackets settles them to e.
+      bool settled = false;
+      bool seen_opposite = false;
+      Class direction = e;
+      for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
+           !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
+        const Class k = strong_of(text.current[p.pos]);
+        if (k == e) {
+          settled = true;
+          break;
+        }
+        if (k == opposite) seen_opposite = true;
+      }
+      if (!settled && seen_opposite) {
+        // N0 c: only the opposite direction inside; the context before decides.
+        Class context = sequence.sos;
+        Cursor::Position p{pair.open_run, pair.open};
+        while (cursor.prev(p)) {
+          const Class k = text.current[p.pos];
+          if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
+            context = strong_of(k);
             break;
           }
-          if (k == opposite) seen_opposite = true;
         }
-        if (!settled && seen_opposite) {
-          // N0 c: only the opposite direction inside; the context before decides.
-          Class context = sequence.sos;
-          Cursor::Position p{pair.open_run, pair.open};
-          while (cursor.prev(p)) {
-            const Class k = text.current[p.pos];
-            if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
-              context = strong_of(k);
-              break;
-            }
-          }
-          // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
-          direction = context == opposite ? opposite : e;
-          settled = true;
-        }
-        // N0 d: nothing strong inside: the pair is left to N1 and N2.
-        if (!settled) continue;
-        set_class(text, pair.open, direction);
-        set_class(text, pair.close, direction);
-        // Boundary neutrals beside the brackets take their direction.
-        Cursor::Position q{pair.open_run, pair.open};
-        while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
-        for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-             q = cursor.next(q))
-          set_class(text, q.pos, direction);
-        for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-             q = cursor.next(q))
-          set_class(text, q.pos, direction);
+        // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
+        direction = context == opposite ? opposite : e;
+        settled = true;
       }
+      // N0 d: nothing strong inside: the pair is left to N1 and N2.
+      if (!settled) continue;
+      set_class(text, pair.open, direction);
+      set_class(text, pair.close, direction);
+      // Boundary neutrals beside the brackets take their direction.
+      Cursor::Position q{pair.open_run, pair.open};
+      while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
+      for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+           q = cursor.next(q))
+        set_class(text, q.pos, direction);
+      for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+           q = cursor.next(q))
+        set_class(text, q.pos, direction);
+    }
     batch.clear();
   };
   find_bracket_pairs(paragraph, text, sequence, pairs, resolve);
