@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 30823;
+inline constexpr std::size_t kCodepointTableSize = 31523;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 4938;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 29640;
+inline constexpr std::int32_t kMainLastIndex = 5053;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 30330;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 30042;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 30732;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 30115;
+inline constexpr std::uint32_t kStringPoolOffset = 30805;
 
 }  // namespace glyphmend::detail
 
