@@ -28,11 +28,18 @@
 // one script rarely reaches the case mapping and the table searches; those
 // searches are narrowed by page indexes generated with the tables.
 //
+// Memory: while resolving, four bytes per input byte (the working text, its
+// initial and current classes, the levels) plus the level runs and index
+// per run that BD13 needs; before emission the classes are freed and L1 is
+// computed over the levels, so emission holds the text, the line levels, the
+// output and a four-byte record per visual run.
+//
 // Tested by cure_test.cpp.
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bidi/class.h"
 #include "bidi_constants.h"
@@ -204,6 +211,17 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
     if (auto error = bidi::resolve_explicit_levels(paragraph, working, runs)) return *error;
     if (auto error = bidi::resolve_paragraph(paragraph, working, runs)) return *error;
   }
+  // L1 over the levels themselves (emission reads only the line levels), so
+  // that no copy is made; then the classes are dead and their two per-byte
+  // arrays are freed before the output is allocated. With the text, the
+  // levels and the output that leaves three bytes per byte, plus the
+  // visual runs.
+  std::vector<bidi::LevelRun>().swap(runs);
+  for (const bidi::BidiParagraph& paragraph : working.paragraphs) {
+    if (paragraph.level != 0 || !paragraph.left_to_right_only) bidi::line_levels_in_place(paragraph, working);
+  }
+  std::vector<Class>().swap(working.current);
+  std::vector<Class>().swap(working.initial);
 
   std::string out;
   out.reserve(working.text.size());

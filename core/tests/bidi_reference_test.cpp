@@ -1,10 +1,12 @@
 // The resolver against the slow reference resolver on seeded random text.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <string>
 
+#include "bidi/paragraph.h"
 #include "testing/describe.h"
 #include "testing/bidi_reference.h"
 #include "testing/bidi_ucd_tests.h"
@@ -57,6 +59,45 @@ TEST(BidiReference, RandomTextMatchesTheReference) {
                     << "\n  reference levels " << testing::describe(expected.levels) << "  order "
                     << testing::describe(expected.order) << "\n  actual    levels "
                     << testing::describe(actual.levels) << "  order " << testing::describe(actual.order);
+    }
+  }
+}
+
+// The cure's forms of L1 and L2 (over the levels themselves, runs as their
+// first byte only, in 32-bit and in full-width offsets) against the forms
+// visual_order uses, on the same kind of random text.
+TEST(BidiReference, CompactLineFormsMatchTheFullOnes) {
+  std::mt19937 rng(0xC0DE);
+  for (int trial = 0; trial < 5000; ++trial) {
+    std::u32string codes;
+    const std::size_t n = 1 + rng() % 40;
+    for (std::size_t i = 0; i < n; ++i) codes.push_back(kPool[rng() % kPool.size()]);
+    bidi::BidiText text;
+    ASSERT_FALSE(bidi::resolve_text(codes, text).has_value());
+    for (const bidi::BidiParagraph& p : text.paragraphs) {
+      std::vector<std::uint8_t> line;
+      bidi::line_levels(p, text, line);
+      std::vector<bidi::VisualRun> runs;
+      const bool failed = bidi::visual_runs(line, runs).has_value();
+      bidi::line_levels_in_place(p, text);
+      const std::uint8_t* in_place = text.levels.data() + p.start;
+      ASSERT_TRUE(std::equal(line.begin(), line.end(), in_place)) << "trial " << trial << " [" << hex_codes(codes) << "]";
+      std::vector<bidi::CompactVisualRun<std::uint32_t>> narrow;
+      std::vector<bidi::CompactVisualRun<std::size_t>> wide;
+      ASSERT_EQ(bidi::visual_runs(in_place, line.size(), narrow).has_value(), failed);
+      ASSERT_EQ(bidi::visual_runs(in_place, line.size(), wide).has_value(), failed);
+      if (failed) continue;
+      ASSERT_EQ(narrow.size(), runs.size());
+      ASSERT_EQ(wide.size(), runs.size());
+      for (std::size_t r = 0; r < runs.size(); ++r) {
+        EXPECT_EQ(narrow[r].start, runs[r].start) << "trial " << trial << " run " << r;
+        EXPECT_EQ(wide[r].start, runs[r].start) << "trial " << trial << " run " << r;
+        EXPECT_EQ(in_place[runs[r].start], runs[r].level) << "trial " << trial << " run " << r;
+        // A run ends where the line level changes (how emission finds its end).
+        std::size_t end = runs[r].start + 1;
+        while (end < line.size() && in_place[end] == runs[r].level) ++end;
+        EXPECT_EQ(end, runs[r].end) << "trial " << trial << " run " << r;
+      }
     }
   }
 }

@@ -66,6 +66,62 @@ const CureCache::Value& CureCache::fill(std::uint32_t key, std::size_t n, std::s
   return values_[slot];
 }
 
+namespace {
+
+// Writes the code points of a paragraph whose line levels are `line`, cut
+// into the visual runs `runs`.
+template <typename Offset>
+void emit_runs(const BidiParagraph& paragraph, const unsigned char* bytes, const std::uint8_t* line,
+               std::size_t size, const std::vector<CompactVisualRun<Offset>>& runs, OutWriter& w,
+               CureCache& cache) {
+  // The visual order of for_each_visual_code_point(), with the code points of
+  // an odd run found from their last byte backwards.
+  for (const CompactVisualRun<Offset>& run : runs) {
+    // The run ends where the line level changes: eight levels at a time.
+    const std::uint8_t level = line[run.start];
+    std::size_t end = std::size_t{run.start} + 1;
+    const std::uint64_t same = level * 0x0101010101010101ull;
+    for (;;) {
+      if (end + 8 <= size) {
+        std::uint64_t word;
+        std::memcpy(&word, line + end, 8);
+        if (word == same) {
+          end += 8;
+          continue;
+        }
+      }
+      while (end < size && line[end] == level) ++end;
+      break;
+    }
+    const std::size_t a = paragraph.start + run.start;
+    const std::size_t b = paragraph.start + end;
+    if ((level & 1) == 0) {
+      for (std::size_t i = a; i < b;) {
+        if (bytes[i] < 0x80) {
+          cache.put_ascii(w, bytes[i++]);
+          continue;
+        }
+        const std::size_t n = lead_length(bytes[i]);
+        cache.put_utf8(w, bytes + i, n);
+        i += n;
+      }
+    } else {
+      for (std::size_t i = b; i > a;) {
+        --i;
+        if (bytes[i] < 0x80) {
+          cache.put_ascii(w, bytes[i]);
+          continue;
+        }
+        const std::size_t last = i;
+        while (i > a && (bytes[i] & 0xC0) == 0x80) --i;
+        cache.put_utf8(w, bytes + i, last - i + 1);
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const BidiText& text, OutWriter& w,
                                         EmitScratch& scratch) {
   const std::string& s = text.text;
@@ -91,35 +147,14 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
     }
     return std::nullopt;
   }
-  line_levels(paragraph, text, scratch.line);
-  if (auto error = visual_runs(scratch.line, scratch.runs)) return error;
-  // The visual order of for_each_visual_code_point(), with the code points of
-  // an odd run found from their last byte backwards.
-  for (const VisualRun& run : scratch.runs) {
-    const std::size_t a = paragraph.start + run.start;
-    const std::size_t b = paragraph.start + run.end;
-    if ((run.level & 1) == 0) {
-      for (std::size_t i = a; i < b;) {
-        if (bytes[i] < 0x80) {
-          cache.put_ascii(w, bytes[i++]);
-          continue;
-        }
-        const std::size_t n = lead_length(bytes[i]);
-        cache.put_utf8(w, bytes + i, n);
-        i += n;
-      }
-    } else {
-      for (std::size_t i = b; i > a;) {
-        --i;
-        if (bytes[i] < 0x80) {
-          cache.put_ascii(w, bytes[i]);
-          continue;
-        }
-        const std::size_t last = i;
-        while (i > a && (bytes[i] & 0xC0) == 0x80) --i;
-        cache.put_utf8(w, bytes + i, last - i + 1);
-      }
-    }
+  const std::uint8_t* line = text.levels.data() + paragraph.start;
+  const std::size_t size = paragraph.end - paragraph.start;
+  if (size <= std::size_t{0xFFFFFFFFu}) {
+    if (auto error = visual_runs(line, size, scratch.runs)) return error;
+    emit_runs(paragraph, bytes, line, size, scratch.runs, w, cache);
+  } else {
+    if (auto error = visual_runs(line, size, scratch.long_runs)) return error;
+    emit_runs(paragraph, bytes, line, size, scratch.long_runs, w, cache);
   }
   return std::nullopt;
 }

@@ -163,15 +163,17 @@ class CureCache {
 // Buffers reused from one paragraph to the next, and the character cache.
 struct EmitScratch {
   explicit EmitScratch(Options options) noexcept : cache(options) {}
-  std::vector<std::uint8_t> line;
-  std::vector<VisualRun> runs;
+  std::vector<CompactVisualRun<std::uint32_t>> runs;
+  std::vector<CompactVisualRun<std::size_t>> long_runs;  // for a paragraph of 4 GiB or more
   CureCache cache;
 };
 
 // Writes the cured code points of `paragraph` to `out` in visual order, with
-// the scratch's cache (made with the Options of the cure). A
-// left-to-right-only paragraph at level 0 is emitted in logical order
-// without computing line levels. Fails with ImplicitDepthExceeded only.
+// the scratch's cache (made with the Options of the cure). The paragraph's
+// entries of text.levels must hold its line levels already
+// (line_levels_in_place), unless it is left-to-right-only at level 0: that
+// one is emitted in logical order, and its levels are not read. Fails with
+// ImplicitDepthExceeded only.
 [[nodiscard]] std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const BidiText& text,
                                                       OutWriter& out, EmitScratch& scratch);
 

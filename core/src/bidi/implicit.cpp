@@ -2,7 +2,14 @@
 // (BD16, N0), neutrals (N1, N2) and implicit levels (I1, I2).
 //
 // Approach: the rules walk the level runs of a sequence in place, so a
-// sequence is never copied into a separate index array. All bytes of a code
+// sequence is never copied into a separate index array. A sequence is a view
+// (SequenceView) of level runs: without isolates each level run is one;
+// with isolates the level runs are first permuted in place so that those of
+// each sequence lie together. Sequences are resolved one after another, in
+// any order (each reads and writes only its own classes), so no list of
+// sequences is kept. Bracket pairs are resolved a batch at a time, whenever
+// the bracket stack empties, so the pair list holds the pairs of one
+// outermost bracket at most. All bytes of a code
 // point always share one class, so a rule may decide once per code point
 // and write every byte, or visit every byte, with the same result. W2-W6
 // (which look around a code point) use a cursor (run index, byte offset)
@@ -114,7 +121,7 @@ inline Class direction_of_level(unsigned level) noexcept { return (level & 1) ? 
 // absolute byte offsets of the working text.
 class Cursor {
  public:
-  Cursor(const BidiText& text, const BidiParagraph& paragraph, const IsolatingRunSequence& sequence)
+  Cursor(const BidiText& text, const BidiParagraph& paragraph, const SequenceView& sequence)
       : bytes_(reinterpret_cast<const unsigned char*>(text.text.data())),
         base_(paragraph.start),
         runs_(sequence.runs) {}
@@ -157,7 +164,7 @@ class Cursor {
  private:
   const unsigned char* bytes_;
   std::size_t base_;
-  const std::vector<LevelRun>& runs_;
+  std::span<const LevelRun> runs_;
 };
 
 // Writes class k to every byte of the code point at pos.
@@ -188,8 +195,8 @@ std::size_t first_kept(const BidiText& text, std::size_t a, std::size_t b) noexc
 }
 
 // X10: sos and eos of a sequence whose runs are already in place.
-void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, IsolatingRunSequence& sequence,
-                 bool after_isolate_rule) {
+template <typename Sequence>
+void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, Sequence& sequence, bool after_isolate_rule) {
   const std::size_t base = paragraph.start;
   const std::uint8_t* levels = text.levels.data();
   const LevelRun& first = sequence.runs.front();
@@ -291,7 +298,7 @@ std::optional<CureError> build_run_sequences(const BidiParagraph& paragraph, con
   return std::nullopt;
 }
 
-void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
   const Cursor cursor(text, paragraph, sequence);
   Class prev_w4 = sequence.sos;  // W4: the class before the separator
   Class prev_w5 = sequence.sos;  // W5: the class before a terminator
@@ -479,11 +486,34 @@ inline Class strong_of(Class k) noexcept {
 
 }  // namespace
 
-void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
-                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
+namespace {
+
+// Pairs are resolved in the order of their opening brackets (all distinct).
+void sort_pairs(std::vector<BracketPair>& pairs) {
+  if (pairs.size() <= 20) {
+    for (std::size_t a = 1; a < pairs.size(); ++a) {
+      const BracketPair x = pairs[a];
+      std::size_t b = a;
+      while (b > 0 && pairs[b - 1].open > x.open) {
+        pairs[b] = pairs[b - 1];
+        --b;
+      }
+      pairs[b] = x;
+    }
+  } else {
+    std::sort(pairs.begin(), pairs.end(), [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
+  }
+}
+
+// BD16 over a sequence, appending to `pairs`. Each time the stack empties
+// after a pair was found, `settled(pairs)` is called: every pair found later
+// opens after all of those, so the caller may resolve them and clear the
+// list, which then holds at most the pairs of one outermost bracket.
+template <typename Settled>
+void find_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text, const SequenceView& sequence,
+                        std::vector<BracketPair>& pairs, Settled&& settled) {
   const std::size_t base = paragraph.start;
   const auto* bytes = reinterpret_cast<const unsigned char*>(text.text.data());
-  pairs.clear();
   StackEntry stack[kBracketStackDepth];
   std::size_t depth = 0;
   // How many stack entries have a key in each of 64 buckets (key mod 64): a
@@ -523,83 +553,85 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
             break;
           }
         }
+        // Resolving these now changes only brackets and boundary neutrals
+        // (never ON), so what is identified later stays the same.
+        if (depth == 0) settled(pairs);
       }
     }
-  }
-  // Pairs are resolved in the order of their opening brackets.
-  if (pairs.size() <= 20) {
-    for (std::size_t a = 1; a < pairs.size(); ++a) {
-      const BracketPair x = pairs[a];
-      std::size_t b = a;
-      while (b > 0 && pairs[b - 1].open > x.open) {
-        pairs[b] = pairs[b - 1];
-        --b;
-      }
-      pairs[b] = x;
-    }
-  } else {
-    std::stable_sort(pairs.begin(), pairs.end(),
-                     [](const BracketPair& x, const BracketPair& y) { return x.open < y.open; });
   }
 }
 
-void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
-  const std::size_t base = paragraph.start;
-  // BD16: identify bracket pairs with a bounded stack.
-  std::vector<BracketPair> pairs;
-  identify_bracket_pairs(paragraph, text, sequence, pairs);
-  if (pairs.empty()) return;
+}  // namespace
 
+void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text,
+                            const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs) {
+  pairs.clear();
+  find_bracket_pairs(paragraph, text, sequence.view(), pairs, [](std::vector<BracketPair>&) {});
+  sort_pairs(pairs);
+}
+
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
+  const std::size_t base = paragraph.start;
   // N0: the embedding direction e of the sequence.
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
   const Class opposite = e == Class::L ? Class::R : Class::L;
   const Cursor cursor(text, paragraph, sequence);
-  for (const BracketPair& pair : pairs) {
-    // N0 b: a strong type equal to e inside the brackets settles them to e.
-    bool settled = false;
-    bool seen_opposite = false;
-    Class direction = e;
-    for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
-         !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
-      const Class k = strong_of(text.current[p.pos]);
-      if (k == e) {
-        settled = true;
-        break;
-      }
-      if (k == opposite) seen_opposite = true;
-    }
-    if (!settled && seen_opposite) {
-      // N0 c: only the opposite direction inside; the context before decides.
-      Class context = sequence.sos;
-      Cursor::Position p{pair.open_run, pair.open};
-      while (cursor.prev(p)) {
-        const Class k = text.current[p.pos];
-        if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
-          context = strong_of(k);
+  // BD16: bracket pairs, identified with a bounded stack, resolved a batch
+  // at a time (whenever the stack is empty) in the order of their openers:
+  // the same order as resolving all of them after identifying all.
+  std::vector<BracketPair> pairs;
+  const auto resolve = [&](std::vector<BracketPair>& batch) {
+    sort_pairs(batch);
+    for (const BracketPair& pair : batch) {
+      // N0 b: a strong type equal to e inside the brackets settles them to e.
+      bool settled = false;
+      bool seen_opposite = false;
+      Class direction = e;
+      for (Cursor::Position p = cursor.next({pair.open_run, pair.open});
+           !cursor.at_end(p) && p.pos != pair.close; p = cursor.next(p)) {
+        const Class k = strong_of(text.current[p.pos]);
+        if (k == e) {
+          settled = true;
           break;
         }
+        if (k == opposite) seen_opposite = true;
       }
-      // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
-      direction = context == opposite ? opposite : e;
-      settled = true;
+      if (!settled && seen_opposite) {
+        // N0 c: only the opposite direction inside; the context before decides.
+        Class context = sequence.sos;
+        Cursor::Position p{pair.open_run, pair.open};
+        while (cursor.prev(p)) {
+          const Class k = text.current[p.pos];
+          if (k == Class::L || k == Class::R || k == Class::EN || k == Class::AN) {
+            context = strong_of(k);
+            break;
+          }
+        }
+        // c.1: the context is opposite too, so the brackets take it; c.2: they take e.
+        direction = context == opposite ? opposite : e;
+        settled = true;
+      }
+      // N0 d: nothing strong inside: the pair is left to N1 and N2.
+      if (!settled) continue;
+      set_class(text, pair.open, direction);
+      set_class(text, pair.close, direction);
+      // Boundary neutrals beside the brackets take their direction.
+      Cursor::Position q{pair.open_run, pair.open};
+      while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
+      for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+           q = cursor.next(q))
+        set_class(text, q.pos, direction);
+      for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
+           q = cursor.next(q))
+        set_class(text, q.pos, direction);
     }
-    // N0 d: nothing strong inside: the pair is left to N1 and N2.
-    if (!settled) continue;
-    set_class(text, pair.open, direction);
-    set_class(text, pair.close, direction);
-    // Boundary neutrals beside the brackets take their direction.
-    Cursor::Position q{pair.open_run, pair.open};
-    while (cursor.prev(q) && text.current[q.pos] == Class::BN) set_class(text, q.pos, direction);
-    for (q = cursor.next({pair.open_run, pair.open}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-         q = cursor.next(q))
-      set_class(text, q.pos, direction);
-    for (q = cursor.next({pair.close_run, pair.close}); !cursor.at_end(q) && text.current[q.pos] == Class::BN;
-         q = cursor.next(q))
-      set_class(text, q.pos, direction);
-  }
+    batch.clear();
+  };
+  find_bracket_pairs(paragraph, text, sequence, pairs, resolve);
+  resolve(pairs);
 }
 
-void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence) {
+void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence) {
   // Byte by byte over the runs of the sequence: a neutral stretch always
   // starts and ends on a code point boundary (all bytes of a code point share
   // a class), so this equals the walk by code points.
@@ -607,7 +639,7 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
   const Class e = direction_of_level(text.levels[base + sequence.runs.front().start]);
   const auto numeric_or_r = [](Class k) { return k == Class::R || k == Class::AN || k == Class::EN; };
   Class* classes = text.current.data();
-  const std::vector<LevelRun>& runs = sequence.runs;
+  const std::span<const LevelRun> runs = sequence.runs;
   Class prev = sequence.sos;
   bool in_stretch = false;
   std::size_t stretch_run = 0;
@@ -724,16 +756,95 @@ std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, B
   return std::nullopt;
 }
 
+namespace {
+
+// The rules of one isolating run sequence. Each reads and writes the
+// classes of its own sequence only, and X10 reads only levels and initial
+// classes, so the sequences of a paragraph may be resolved in any order.
+void resolve_sequence(const BidiParagraph& paragraph, BidiText& text, SequenceView& sequence, bool isolates) {
+  set_sos_eos(paragraph, text, sequence, isolates);
+  apply_weak_rules(paragraph, text, sequence);
+  apply_bracket_rule(paragraph, text, sequence);
+  apply_neutral_rules(paragraph, text, sequence);
+}
+
+// BD13 without a list per sequence: each level run is linked to the run
+// that continues its sequence (the one starting with the PDI matching the
+// isolate initiator it ends with), with indexes of type Index; then the
+// level runs are permuted in place so that the runs of each sequence follow
+// one another, the sequences in the order of their first runs, and each
+// sequence is resolved over its stretch of them. The links become the
+// permutation, so the only extra memory is one index per run.
+template <typename Index>
+void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text, std::vector<LevelRun>& runs) {
+  constexpr Index kNone = static_cast<Index>(-1);
+  const std::size_t base = paragraph.start;
+  const std::size_t n = runs.size();
+  std::vector<Index> next(n, kNone);
+  std::vector<bool> continued(n, false);
+  {
+    std::vector<Index> open;  // last runs of the sequences waiting for a PDI
+    for (std::size_t r = 0; r < n; ++r) {
+      const LevelRun& run = runs[r];
+      const Class start_class = text.initial[base + run.start];
+      const std::size_t k = last_kept(text, base + run.start, base + run.end);
+      const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+      if (start_class == Class::PDI && !open.empty()) {
+        next[open.back()] = static_cast<Index>(r);
+        continued[r] = true;
+        open.pop_back();
+      }
+      if (is_isolate_initiator(end_class)) open.push_back(static_cast<Index>(r));
+    }
+  }
+  // The place of each run in sequence order, written over its link.
+  std::vector<bool> first(n, false);  // by place: the run starts a sequence
+  std::size_t place = 0;
+  for (std::size_t r = 0; r < n; ++r) {
+    if (continued[r]) continue;
+    first[place] = true;
+    for (std::size_t i = r; i != kNone;) {
+      const std::size_t following = next[i];
+      next[i] = static_cast<Index>(place++);
+      i = following;
+    }
+  }
+  std::vector<bool>().swap(continued);
+  // Cycle by cycle: each swap puts one run in its place.
+  for (std::size_t r = 0; r < n; ++r) {
+    while (static_cast<std::size_t>(next[r]) != r) {
+      const std::size_t d = next[r];
+      std::swap(runs[r], runs[d]);
+      std::swap(next[r], next[d]);
+    }
+  }
+  std::vector<Index>().swap(next);
+  for (std::size_t i = 0; i < n;) {
+    std::size_t j = i + 1;
+    while (j < n && !first[j]) ++j;
+    SequenceView sequence;
+    sequence.runs = std::span<const LevelRun>(runs.data() + i, j - i);
+    resolve_sequence(paragraph, text, sequence, true);
+    i = j;
+  }
+}
+
+}  // namespace
+
 std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
-                                           const std::vector<LevelRun>& runs) {
+                                           std::vector<LevelRun>& runs) {
   if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
-  std::vector<IsolatingRunSequence> sequences;
-  if (auto error = build_run_sequences(paragraph, text, runs, sequences)) return error;
-  for (const IsolatingRunSequence& sequence : sequences) {
-    if (sequence.runs.empty()) return CureError::MalformedRunSequence;
-    apply_weak_rules(paragraph, text, sequence);
-    apply_bracket_rule(paragraph, text, sequence);
-    apply_neutral_rules(paragraph, text, sequence);
+  if (!paragraph.has_isolates) {
+    // Without isolates every level run is a sequence of its own.
+    for (const LevelRun& run : runs) {
+      SequenceView sequence;
+      sequence.runs = std::span<const LevelRun>(&run, 1);
+      resolve_sequence(paragraph, text, sequence, false);
+    }
+  } else if (runs.size() < std::size_t{0xFFFFFFFFu}) {
+    resolve_isolating_sequences<std::uint32_t>(paragraph, text, runs);
+  } else {
+    resolve_isolating_sequences<std::size_t>(paragraph, text, runs);
   }
   return apply_implicit_levels(paragraph, text);
 }

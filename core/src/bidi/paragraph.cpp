@@ -263,6 +263,20 @@ std::optional<CureError> resolve_explicit_levels(const BidiParagraph& paragraph,
   }
 
   // BD7: level runs; only characters that X9 keeps decide where a run breaks.
+  // Counted first and reserved exactly: a text whose level changes every few
+  // bytes has a run per few bytes, and a doubling vector would hold up to
+  // three times the final size while it grows.
+  {
+    std::size_t count = 1;
+    std::uint8_t level = levels[start];
+    for (std::size_t i = start; i < end; i += lead_length(bytes[i])) {
+      if (i == start || is_set_aside(initial[i]) || levels[i] == level) continue;
+      ++count;
+      level = levels[i];
+    }
+    if (runs.capacity() < count) std::vector<LevelRun>().swap(runs);  // not copied when reserved
+    runs.reserve(count);
+  }
   std::size_t run_start = 0;
   std::uint8_t run_level = levels[start];
   for (std::size_t i = start; i < end; i += lead_length(bytes[i])) {

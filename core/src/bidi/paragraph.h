@@ -37,6 +37,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,10 +79,20 @@ struct LevelRun {
   bool operator==(const LevelRun&) const noexcept = default;
 };
 
+// An isolating run sequence as the rules see it: its level runs, in
+// sequence order and never empty, held elsewhere (by the paragraph's level
+// runs themselves when the sequence is one run).
+struct SequenceView {
+  std::span<const LevelRun> runs;
+  Class sos = Class::L;
+  Class eos = Class::L;
+};
+
 struct IsolatingRunSequence {
   std::vector<LevelRun> runs;  // in sequence order, never empty
   Class sos = Class::L;
   Class eos = Class::L;
+  SequenceView view() const noexcept { return {runs, sos, eos}; }
 };
 
 // P1-P3: builds the working text, its initial classes and the paragraphs, one
@@ -258,17 +269,19 @@ void identify_bracket_pairs(const BidiParagraph& paragraph, const BidiText& text
                             const IsolatingRunSequence& sequence, std::vector<BracketPair>& pairs);
 
 // W2-W7, BD16/N0 and N1-N2 over one sequence: rewrite its current classes.
-void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
-void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
-void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const IsolatingRunSequence& sequence);
+void apply_weak_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
+void apply_bracket_rule(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
+void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const SequenceView& sequence);
 
 // I1-I2 for a paragraph, then set-aside characters take the previous byte's level.
 [[nodiscard]] std::optional<CureError> apply_implicit_levels(const BidiParagraph& paragraph, BidiText& text);
 
 // Explicit and implicit resolution of one paragraph (after resolve_explicit_levels
 // has appended its levels), skipping a left-to-right-only paragraph at level 0.
+// In a paragraph with isolates, `runs` is left reordered (the runs of each
+// isolating run sequence together).
 [[nodiscard]] std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
-                                                         const std::vector<LevelRun>& runs);
+                                                         std::vector<LevelRun>& runs);
 
 // Every paragraph of `text` (already split), in order: explicit and implicit levels.
 [[nodiscard]] std::optional<CureError> resolve_all(BidiText& text);
@@ -280,6 +293,9 @@ void apply_neutral_rules(const BidiParagraph& paragraph, BidiText& text, const I
 // L1: the line levels of a paragraph (the whole paragraph is one line),
 // absolute byte offsets; `line` is resized to the paragraph's length.
 void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vector<std::uint8_t>& line);
+// L1 written over the paragraph's own entries of text.levels, for when the
+// resolved levels are no longer needed (the cure, before emission).
+void line_levels_in_place(const BidiParagraph& paragraph, BidiText& text);
 
 struct VisualRun {
   std::size_t start = 0;  // byte offsets relative to the paragraph
@@ -291,6 +307,19 @@ struct VisualRun {
 // Fails with ImplicitDepthExceeded when the lowest odd level passes 126.
 [[nodiscard]] std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line,
                                                    std::vector<VisualRun>& runs);
+
+// The same runs as their first byte only: the run's level is the line level
+// at `start`, and it ends where the line level changes (the runs are
+// maximal). The cure's form, with 32-bit offsets for any paragraph shorter
+// than 4 GiB. A text whose level changes at every other byte has a run per
+// two bytes, so the size of a run decides the cure's peak memory there.
+template <typename Offset>
+struct CompactVisualRun {
+  Offset start = 0;  // byte offset relative to the paragraph
+};
+template <typename Offset>
+[[nodiscard]] std::optional<CureError> visual_runs(const std::uint8_t* line, std::size_t size,
+                                                   std::vector<CompactVisualRun<Offset>>& runs);
 
 // Byte length of the UTF-8 sequence that starts with lead byte `b` (valid UTF-8).
 inline std::size_t lead_length(unsigned char b) noexcept {

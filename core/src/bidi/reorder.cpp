@@ -1,10 +1,13 @@
 // Line levels (L1) and visual order (L2) of a paragraph.
 //
 // The whole paragraph is one line: the cure never breaks lines. L1 works on a
-// copy of the resolved levels, so the levels themselves stay as I1/I2 left
-// them. L2 reverses whole runs of equal level; the characters inside an odd
+// copy of the resolved levels (line_levels, so the levels themselves stay as
+// I1/I2 left them) or, for the cure, over them (line_levels_in_place: no
+// copy). L2 reverses whole runs of equal level; the characters inside an odd
 // run are reversed only when they are emitted (for_each_visual_code_point),
-// so no character is moved twice.
+// so no character is moved twice. The cure's runs (CompactVisualRun) are
+// four bytes, their first byte only: level and end come from the line
+// levels, which emission keeps.
 //
 // Compromise: characters set aside by X9 (embeddings, overrides, PDF, BN)
 // are still in the text. L1 gives them the level of the character before
@@ -24,14 +27,11 @@
 
 namespace glyphmend::bidi {
 
-void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vector<std::uint8_t>& line) {
-  const std::size_t start = paragraph.start;
-  const std::size_t end = paragraph.end;
-  line.assign(text.levels.begin() + static_cast<std::ptrdiff_t>(start),
-              text.levels.begin() + static_cast<std::ptrdiff_t>(end));
-  std::uint8_t* levels = line.data();
-  const Class* initial = text.initial.data() + start;
-  const std::size_t n = end - start;
+namespace {
+
+// L1 over the n levels `levels` of a paragraph at `paragraph_level`, whose
+// initial classes are `initial`, in place.
+void apply_line_rule(std::uint8_t paragraph_level, const Class* initial, std::uint8_t* levels, std::size_t n) {
   // Implementation note: the walk goes byte by byte. All bytes of a code
   // point share a class, the resets cover whole code points, and a retained
   // X9 character's bytes each take the level of the byte before, which for
@@ -71,7 +71,7 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
       case Class::S:
         // L1 1-3: separators, and the whitespace and isolate formatting
         // characters before them, take the paragraph level.
-        std::fill(levels + (pending ? pending_start : i), levels + i + 1, paragraph.level);
+        std::fill(levels + (pending ? pending_start : i), levels + i + 1, paragraph_level);
         pending = false;
         break;
       case Class::WS:
@@ -95,7 +95,7 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
           pending = true;
           pending_start = i;
         }
-        levels[i] = i == 0 ? paragraph.level : levels[i - 1];
+        levels[i] = i == 0 ? paragraph_level : levels[i - 1];
         break;
       default:
         pending = false;
@@ -103,35 +103,65 @@ void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vect
     }
   }
   // L1 4: whitespace and isolate formatting characters at the end of the line.
-  if (pending) std::fill(levels + pending_start, levels + n, paragraph.level);
+  if (pending) std::fill(levels + pending_start, levels + n, paragraph_level);
 }
 
-std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std::vector<VisualRun>& runs) {
+}  // namespace
+
+void line_levels(const BidiParagraph& paragraph, const BidiText& text, std::vector<std::uint8_t>& line) {
+  line.assign(text.levels.begin() + static_cast<std::ptrdiff_t>(paragraph.start),
+              text.levels.begin() + static_cast<std::ptrdiff_t>(paragraph.end));
+  apply_line_rule(paragraph.level, text.initial.data() + paragraph.start, line.data(), line.size());
+}
+
+void line_levels_in_place(const BidiParagraph& paragraph, BidiText& text) {
+  apply_line_rule(paragraph.level, text.initial.data() + paragraph.start, text.levels.data() + paragraph.start,
+                  paragraph.end - paragraph.start);
+}
+
+namespace {
+
+inline std::uint8_t level_of(const std::uint8_t*, const VisualRun& run) noexcept { return run.level; }
+template <typename Offset>
+inline std::uint8_t level_of(const std::uint8_t* line, const CompactVisualRun<Offset>& run) noexcept {
+  return line[run.start];
+}
+inline VisualRun make_run(std::size_t start, std::size_t end, std::uint8_t level, const VisualRun*) noexcept {
+  return {start, end, level};
+}
+template <typename Offset>
+inline CompactVisualRun<Offset> make_run(std::size_t start, std::size_t, std::uint8_t,
+                                         const CompactVisualRun<Offset>*) noexcept {
+  return {static_cast<Offset>(start)};
+}
+
+// L2 over the line levels [levels, levels + size), for either kind of run.
+template <typename Run>
+std::optional<CureError> build_visual_runs(const std::uint8_t* levels, std::size_t size, std::vector<Run>& runs) {
   runs.clear();
-  if (line.empty()) return std::nullopt;
+  if (size == 0) return std::nullopt;
   // Reserve the exact number of runs: a text whose level changes at every
   // character has a run per character, and letting the vector double would
   // hold up to three times its final size while it grows.
   std::size_t count = 1;
-  for (std::size_t i = 1; i < line.size(); ++i) count += line[i] != line[i - 1];
+  for (std::size_t i = 1; i < size; ++i) count += levels[i] != levels[i - 1];
   runs.reserve(count);
-  std::uint8_t lowest = line[0];
-  std::uint8_t highest = line[0];
+  std::uint8_t lowest = levels[0];
+  std::uint8_t highest = levels[0];
   std::size_t run_start = 0;
-  const std::uint8_t* levels = line.data();
-  for (std::size_t i = 1; i <= line.size(); ++i) {
+  for (std::size_t i = 1; i <= size; ++i) {
     // Eight bytes at a time while they all have the run's level.
     const std::uint64_t same = levels[run_start] * 0x0101010101010101ull;
-    while (i + 8 <= line.size()) {
+    while (i + 8 <= size) {
       std::uint64_t word;
       std::memcpy(&word, levels + i, 8);
       if (word != same) break;
       i += 8;
     }
-    if (i == line.size() || line[i] != line[run_start]) {
-      runs.push_back({run_start, i, line[run_start]});
-      lowest = std::min(lowest, line[run_start]);
-      highest = std::max(highest, line[run_start]);
+    if (i == size || levels[i] != levels[run_start]) {
+      runs.push_back(make_run(run_start, i, levels[run_start], static_cast<const Run*>(nullptr)));
+      lowest = std::min(lowest, levels[run_start]);
+      highest = std::max(highest, levels[run_start]);
       run_start = i;
     }
   }
@@ -143,18 +173,34 @@ std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std:
   for (unsigned level = highest; level >= lowest_odd; --level) {
     std::size_t i = 0;
     while (i < runs.size()) {
-      if (runs[i].level < level) {
+      if (level_of(levels, runs[i]) < level) {
         ++i;
         continue;
       }
       std::size_t j = i;
-      while (j < runs.size() && runs[j].level >= level) ++j;
+      while (j < runs.size() && level_of(levels, runs[j]) >= level) ++j;
       std::reverse(runs.begin() + static_cast<std::ptrdiff_t>(i), runs.begin() + static_cast<std::ptrdiff_t>(j));
       i = j;
     }
   }
   return std::nullopt;
 }
+
+}  // namespace
+
+std::optional<CureError> visual_runs(const std::vector<std::uint8_t>& line, std::vector<VisualRun>& runs) {
+  return build_visual_runs(line.data(), line.size(), runs);
+}
+
+template <typename Offset>
+std::optional<CureError> visual_runs(const std::uint8_t* line, std::size_t size,
+                                     std::vector<CompactVisualRun<Offset>>& runs) {
+  return build_visual_runs(line, size, runs);
+}
+template std::optional<CureError> visual_runs(const std::uint8_t*, std::size_t,
+                                              std::vector<CompactVisualRun<std::uint32_t>>&);
+template std::optional<CureError> visual_runs(const std::uint8_t*, std::size_t,
+                                              std::vector<CompactVisualRun<std::size_t>>&);
 
 std::optional<CureError> visual_order(const BidiParagraph& paragraph, const BidiText& text,
                                       std::vector<std::size_t>& order, std::vector<std::uint8_t>& line) {
