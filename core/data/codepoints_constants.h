@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 31611;
+inline constexpr std::size_t kCodepointTableSize = 31762;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 5067;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 30414;
+inline constexpr std::int32_t kMainLastIndex = 5092;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 30564;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 30816;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 30966;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 30889;
+inline constexpr std::uint32_t kStringPoolOffset = 31039;
 
 }  // namespace glyphmend::detail
 
