@@ -71,8 +71,9 @@
 import { execFileSync } from 'node:child_process';
 import { readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, cp, hex, load, nameMap, unicodeDataMap } from './lib/ucd.mjs';
+import { ROOT, cp, hex, nameMap, unicodeDataMap } from './lib/ucd.mjs';
 import { gateOf } from './lib/sheet_gates.mjs';
+import { toLower } from './lib/table_common.mjs';
 
 const OUTPUT = 'data/mechanical/30-confusables.txt';
 const argv = process.argv.slice(2);
@@ -121,13 +122,7 @@ function skeletonOf(c) {
 }
 
 // Lowercasing as the cure does it: first code point of the full mapping.
-const lowerOf = new Map();
-for (const [c, rec] of data) if (rec.lower) lowerOf.set(c, cp(rec.lower));
-for (const rec of load('SpecialCasing')) {
-  if (rec.condition || !rec.lowerSequence) continue;
-  lowerOf.set(cp(rec.codepoint), cp(rec.lowerSequence[0]));
-}
-const isCased = (c) => lowerOf.has(c) && lowerOf.get(c) !== c;
+const isCased = (c) => toLower(c) !== c;
 
 // Reading a skeleton back into ASCII. Preference among ASCII characters
 // sharing a skeleton: lowercase letters, then digits, then punctuation, then

@@ -38,21 +38,17 @@
 // show the result for review.
 import { writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { ROOT, hex, load, nameMap, unicodeDataMap } from './lib/ucd.mjs';
+import { ROOT, hex, nameMap, unicodeDataMap } from './lib/ucd.mjs';
 import { loadTable } from './lib/sheet_data.mjs';
 import { gateOf } from './lib/sheet_gates.mjs';
+import { toLower } from './lib/table_common.mjs';
 
 const OUTPUT = 'data/mechanical/40-variants.txt';
 const KEPT_TAGS = new Set(['', '<compat>', '<font>', '<super>', '<sub>', '<small>', '<narrow>', '<wide>', '<noBreak>', '<isolated>']);
 
 const data = unicodeDataMap();
 const names = nameMap();
-const lowerOf = new Map();
-for (const [c, rec] of data) if (rec.lower) lowerOf.set(c, parseInt(rec.lower, 16));
-for (const rec of load('SpecialCasing')) {
-  if (!rec.condition && rec.lowerSequence) lowerOf.set(parseInt(rec.codepoint, 16), parseInt(rec.lowerSequence[0], 16));
-}
-const lower = (c) => lowerOf.get(c) ?? c;
+const lower = toLower;
 
 // The other layers, without this file's own previous output.
 const { merged, reviewedIn } = loadTable({ skip: OUTPUT });

@@ -17,21 +17,15 @@
 // Tested by use on every reviewed file; the codepoint table generator checks
 // the result again when it builds the blob.
 import { readFileSync, writeFileSync } from 'node:fs';
-import { hex, load, nameMap, unicodeDataMap } from './ucd.mjs';
+import { hex, nameMap, unicodeDataMap } from './ucd.mjs';
 import { parseFile } from './sheet_data.mjs';
 import { gateOf } from './sheet_gates.mjs';
+import { SCRIPT_BITS, toLower } from './table_common.mjs';
 
-const GATES = new Set(['greek', 'cyrillic', 'hebrew', 'arabic', 'devanagari', 'bengali', 'armenian',
-  'gujarati', 'tamil', 'thai', 'lao', 'burmese', 'khmer', 'mongolian', 'chinese', 'japanese',
-  'korean', 'braille', 'emojis']);
+const GATES = new Set(Object.keys(SCRIPT_BITS));
 
 const data = unicodeDataMap();
 const names = nameMap();
-const lowerOf = new Map();
-for (const [c, rec] of data) if (rec.lower) lowerOf.set(c, parseInt(rec.lower, 16));
-for (const rec of load('SpecialCasing')) {
-  if (!rec.condition && rec.lowerSequence) lowerOf.set(parseInt(rec.codepoint, 16), parseInt(rec.lowerSequence[0], 16));
-}
 
 let failed = false;
 for (const file of process.argv.slice(2)) {
@@ -56,7 +50,7 @@ for (const file of process.argv.slice(2)) {
   for (const { e } of items) {
     for (let c = e.first; c <= e.last; c++) {
       if (!data.has(c)) complain(e, `U+${hex(c)} is unassigned`);
-      else if (lowerOf.has(c) && lowerOf.get(c) !== c) complain(e, `U+${hex(c)} is changed by lowercasing`);
+      else if (toLower(c) !== c) complain(e, `U+${hex(c)} is changed by lowercasing`);
       else if (data.get(c).bidirectionalCategory === 'NSM') complain(e, `U+${hex(c)} is a nonspacing mark`);
       if (c < 0x80) complain(e, 'below U+0080');
     }
