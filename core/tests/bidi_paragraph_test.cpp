@@ -198,7 +198,8 @@ TEST(BidiParagraphs, DepthLimit) {
 namespace glyphmend::bidi {
 namespace {
 
-// The bulk ASCII form of the splitter gives what one push per code point gives.
+// The bulk form of the splitter, runs of ASCII included, gives what one push
+// per code point gives.
 TEST(BidiParagraphs, AsciiRunsSplitLikeSinglePushes) {
   std::uint8_t admitted[128];
   for (unsigned c = 0; c < 128; ++c) admitted[c] = c == 0x09 || c == 0x7F ? kNotListed : class_of(c);
@@ -221,16 +222,11 @@ TEST(BidiParagraphs, AsciiRunsSplitLikeSinglePushes) {
       std::string utf8;
       for (char32_t c : input) detail::append_utf8(utf8, c);
       const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-      const auto* end = p + utf8.size();
-      while (p < end) {
-        if (*p < 0x80) {
-          p = s.push_ascii_run(p, end, admitted);
-          continue;
-        }
-        const detail::Decoded d = detail::decode(p, end);
-        s.push(d.code, static_cast<Class>(class_of(d.code)));
-        p += d.len;
-      }
+      struct Admitted {
+        char32_t code;
+        std::uint8_t cls;
+      };
+      s.push_utf8(p, p + utf8.size(), admitted, [](char32_t c) { return Admitted{c, class_of(c)}; });
       s.finish();
     }
     EXPECT_EQ(bulk.text, one.text);

@@ -41,33 +41,6 @@ ParagraphSplitter::ParagraphSplitter(BidiText& out, std::size_t reserve) : out_(
   out_.initial.reserve(reserve);
 }
 
-const unsigned char* ParagraphSplitter::push_ascii_run(const unsigned char* p, const unsigned char* end,
-                                                       const std::uint8_t (&admitted)[128]) {
-  const unsigned char* q = p;
-  while (q < end && *q < 0x80) ++q;
-  const std::size_t base = out_.text.size();
-  out_.text.resize(base + static_cast<std::size_t>(q - p));
-  out_.initial.resize(base + static_cast<std::size_t>(q - p));
-  char* text = out_.text.data();
-  Class* initial = out_.initial.data();
-  std::size_t w = base;
-  for (; p < q; ++p) {
-    const std::uint8_t k = admitted[*p];
-    if (k == kNotListed) continue;
-    text[w] = static_cast<char>(*p);
-    initial[w] = static_cast<Class>(k);
-    // Of the ASCII classes only B and L change the splitting state.
-    if (k == static_cast<std::uint8_t>(Class::B) ||
-        (k == static_cast<std::uint8_t>(Class::L) && (level_ < 0 || !isolates_.empty()))) {
-      after_push(w, w + 1, static_cast<Class>(k));
-    }
-    ++w;
-  }
-  out_.text.resize(w);
-  out_.initial.resize(w);
-  return q;
-}
-
 void ParagraphSplitter::after_push(std::size_t offset, std::size_t next, Class k) {
   switch (k) {
     case Class::B:

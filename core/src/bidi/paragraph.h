@@ -111,11 +111,6 @@ class ParagraphSplitter {
     for (std::size_t i = offset; i < next; ++i) out_.initial.push_back(k);
     if (!is_quiet_letter(k)) after_push(offset, next, k);
   }
-  // Appends the ASCII bytes [p, end) whose entry in `admitted` (a class value
-  // per ASCII byte, kNotListed for a byte to drop) is a class; returns the
-  // first byte that is not ASCII (or end). cure() uses push_utf8() instead.
-  const unsigned char* push_ascii_run(const unsigned char* p, const unsigned char* end,
-                                      const std::uint8_t (&admitted)[128]);
   // Appends every code point of the UTF-8 bytes [p, end) (ill-formed
   // sequences decode to U+FFFD per maximal subpart): an ASCII byte with its
   // entry in `ascii` (a class value, kNotListed to drop it), any other code
