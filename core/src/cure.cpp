@@ -134,7 +134,7 @@ AsciiCure make_ascii_cure(Options options, bool with_bidi) noexcept {
     } else if (!with_bidi && k == static_cast<std::uint8_t>(Class::WS)) {
       t.out[c] = static_cast<std::int16_t>(c);
     } else {
-      t.out[c] = static_cast<std::int16_t>(bidi::cure_ascii(static_cast<unsigned char>(c), options));
+      t.out[c] = static_cast<std::int16_t>(detail::cure_ascii(static_cast<unsigned char>(c), options));
     }
   }
   return t;

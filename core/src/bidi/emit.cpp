@@ -19,7 +19,7 @@
 namespace glyphmend::bidi {
 
 CureCache::CureCache(Options options) noexcept : options_(options) {
-  for (unsigned c = 0; c < 128; ++c) ascii_[c] = static_cast<std::int16_t>(cure_ascii(static_cast<unsigned char>(c), options));
+  for (unsigned c = 0; c < 128; ++c) ascii_[c] = static_cast<std::int16_t>(detail::cure_ascii(static_cast<unsigned char>(c), options));
 }
 
 const CureCache::Value& CureCache::fill(std::uint32_t key, std::size_t n, std::size_t slot) {

@@ -15,25 +15,9 @@
 #include "bidi/paragraph.h"
 #include "glyphmend/error.h"
 #include "glyphmend/options.h"
+#include "translation/cure_char.h"
 
 namespace glyphmend::bidi {
-
-// The character cure of an ASCII code point, without building a
-// Translation: the lowercase form (the code point itself with
-// retain_capitalization), or -1 for Removed when alphanumeric_only is set
-// and the result is not a letter, a digit or the space. This is exactly the
-// ASCII fast path of cure_char_inner (cure_test.cpp compares the two for
-// every ASCII code point and option combination that matters).
-inline int cure_ascii(unsigned char c, Options options) noexcept {
-  int kept = c;
-  if (c >= 'A' && c <= 'Z' && !options.has(option::retain_capitalization)) kept = c + 32;
-  if (options.has(option::alphanumeric_only)) {
-    const bool keep = kept == ' ' || (kept >= '0' && kept <= '9') || (kept >= 'a' && kept <= 'z') ||
-                      (kept >= 'A' && kept <= 'Z');
-    if (!keep) return -1;
-  }
-  return kept;
-}
 
 // The output string written in place: `room(n)` makes sure n more bytes fit
 // (first using the capacity reserved, then growing the string
@@ -68,7 +52,7 @@ class OutWriter {
 // one for well-formed UTF-8); a result is remembered as its bytes (a code
 // point's UTF-8, or a pool text), so writing it writes exactly what appending
 // the Translation would. ASCII goes through a 128-entry table of
-// cure_ascii() under the same options.
+// detail::cure_ascii() under the same options.
 class CureCache {
  public:
   // The most bytes one code point can cure to (a pool text holds at most 31).

@@ -38,10 +38,6 @@ namespace glyphmend {
 namespace detail {
 namespace {
 
-constexpr bool is_ascii_alphanumeric_or_space(std::uint32_t c) noexcept {
-  return c == ' ' || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
 bool is_ascii(std::string_view s) noexcept {
   for (const char ch : s) {
     if (static_cast<unsigned char>(ch) >= 0x80) return false;
@@ -127,12 +123,8 @@ Translation cure_char_inner(std::uint32_t code, Options options) noexcept {
   GLYPHMEND_CHECK(is_scalar_value(code));
   if (code < 0x80) {
     // ASCII lowercases to ASCII, so `kept` is ASCII: no table search.
-    const char32_t c = code;
-    const char32_t kept = (c >= 'A' && c <= 'Z' && !options.has(option::retain_capitalization)) ? c + 32 : c;
-    if (options.has(option::alphanumeric_only) && !is_ascii_alphanumeric_or_space(kept)) {
-      return Translation::removed();
-    }
-    return Translation::code_point(kept);
+    const int kept = cure_ascii(static_cast<unsigned char>(code), options);
+    return kept < 0 ? Translation::removed() : Translation::code_point(static_cast<char32_t>(kept));
   }
   return cure_non_ascii(code, to_lower(code), options);
 }
