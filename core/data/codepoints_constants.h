@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 33117;
+inline constexpr std::size_t kCodepointTableSize = 33693;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 5317;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 31914;
+inline constexpr std::int32_t kMainLastIndex = 5413;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 32490;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 32316;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 32892;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 32389;
+inline constexpr std::uint32_t kStringPoolOffset = 32965;
 
 }  // namespace glyphmend::detail
 
