@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 33764;
+inline constexpr std::size_t kCodepointTableSize = 34490;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 5423;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 32550;
+inline constexpr std::int32_t kMainLastIndex = 5544;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 33276;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 32952;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 33678;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 33025;
+inline constexpr std::uint32_t kStringPoolOffset = 33751;
 
 }  // namespace glyphmend::detail
 
