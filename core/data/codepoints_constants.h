@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 37303;
+inline constexpr std::size_t kCodepointTableSize = 37309;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6010;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 36072;
+inline constexpr std::int32_t kMainLastIndex = 6011;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 36078;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 36474;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 36480;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 36547;
+inline constexpr std::uint32_t kStringPoolOffset = 36553;
 
 }  // namespace glyphmend::detail
 
