@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 37309;
+inline constexpr std::size_t kCodepointTableSize = 37669;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6011;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 36078;
+inline constexpr std::int32_t kMainLastIndex = 6071;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 36438;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 36480;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 36840;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 36553;
+inline constexpr std::uint32_t kStringPoolOffset = 36913;
 
 }  // namespace glyphmend::detail
 
