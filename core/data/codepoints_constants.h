@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 32293;
+inline constexpr std::size_t kCodepointTableSize = 38536;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 5180;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 31092;
+inline constexpr std::int32_t kMainLastIndex = 6215;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 37302;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 31494;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 37704;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 31567;
+inline constexpr std::uint32_t kStringPoolOffset = 37777;
 
 }  // namespace glyphmend::detail
 
