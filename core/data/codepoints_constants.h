@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 38924;
+inline constexpr std::size_t kCodepointTableSize = 41561;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6279;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 37686;
+inline constexpr std::int32_t kMainLastIndex = 6711;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 40278;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 38088;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 40680;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 38161;
+inline constexpr std::uint32_t kStringPoolOffset = 40753;
 
 }  // namespace glyphmend::detail
 
