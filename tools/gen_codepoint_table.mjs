@@ -67,7 +67,9 @@ function parseLine(line, where) {
   const quoted = /^(\+?)"((?:[^"\\]|\\.)*)"/.exec(rest);
   if (quoted) {
     const raw = quoted[2];
-    if (/\\[^"\\]/.test(raw)) fail(`${where}: only \\" and \\\\ may be escaped`);
+    // Escapes come in pairs: walk them left to right, so that an escaped
+    // backslash followed by a letter ("\\c") is not read as "\c".
+    if (!/^(?:[^\\]|\\["\\])*$/.test(raw)) fail(`${where}: only \\" and \\\\ may be escaped`);
     const text = raw.replace(/\\(["\\])/g, '$1');
     translation = quoted[1] ? { kind: 'offset', text } : { kind: 'text', text };
     pos += quoted[0].length;

@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 37309;
+inline constexpr std::size_t kCodepointTableSize = 41561;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6011;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 36078;
+inline constexpr std::int32_t kMainLastIndex = 6711;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 40278;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 36480;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 40680;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 36553;
+inline constexpr std::uint32_t kStringPoolOffset = 40753;
 
 }  // namespace glyphmend::detail
 
