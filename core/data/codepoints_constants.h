@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 42619;
+inline constexpr std::size_t kCodepointTableSize = 42529;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6886;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41328;
+inline constexpr std::int32_t kMainLastIndex = 6871;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41238;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 41730;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 41640;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 41803;
+inline constexpr std::uint32_t kStringPoolOffset = 41713;
 
 }  // namespace glyphmend::detail
 
