@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 42529;
+inline constexpr std::size_t kCodepointTableSize = 43003;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6871;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41238;
+inline constexpr std::int32_t kMainLastIndex = 6948;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41700;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 41640;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42102;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 41713;
+inline constexpr std::uint32_t kStringPoolOffset = 42175;
 
 }  // namespace glyphmend::detail
 
