@@ -88,6 +88,28 @@ TEST(Disguise, LookAlikeLettersOfOtherScripts) {
   for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
 }
 
+TEST(Disguise, HistoricAndMinorityScripts) {
+  const Case cases[] = {
+      // Phoenician is written right to left: the logical order l, w, o is
+      // emitted in visual order.
+      {"Phoenician", "\U0001090B\U00010914\U0001090F", "owl"},
+      {"Lycian", "\U0001028E\U00010288\U0001028F\U0001028B", "mink"},
+      {"Elbasan", "\U00010509\U00010520\U0001050F\U0001051F", "bury"},
+      {"Caucasian Albanian", "\U00010554\U00010552\U00010545", "jot"},
+      {"Linear B", "\U00010001\U00010025", "at"},
+      {"Egyptian hieroglyphs", "\U00013276\U00013298\U000132E8", "lon"},
+      {"Anatolian hieroglyphs", "\U000144E2\U00014458\U000144EF", "w0n"},
+      {"cuneiform", "\U00012016\U000121F9\U00012016", "o=o"},
+      {"Brahmi", "\U00011018\U00011019\U0001101A", "doe"},
+      {"Pahawh Hmong", "\U00016B22\U00016B23\U00016B1C\U00016B1D", "neck"},
+      {"Bassa Vah", "\U00016AD6\U00016AEB\U00016AD1\U00016ADD", "send"},
+      {"Miao", "\U00016F37\U00016F07\U00016F41\U00016F10\U00016F14", "trace"},
+      {"Tai Le", "\u1952\u1954\u1963\u1963", "null"},
+      {"Duployan", "\U0001BC19\U0001BC44\U0001BC1A", "(o)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
 TEST(Disguise, CjkAndKoreanLetterStyles) {
   const Case cases[] = {
       {"CJK letter style", "卂乃匚ᗪ乇千Ꮆ卄丨ﾌҜㄥ爪几ㄖ卩Ɋ尺丂ㄒㄩᐯ山乂ㄚ乙",
@@ -124,6 +146,12 @@ TEST(Disguise, RetainOptionsKeepTheirScripts) {
   EXPECT_EQ(cured("κατο", option::retain_greek), "κατο");
   EXPECT_EQ(cured("卂乃", option::retain_chinese), "卂乃");
   EXPECT_EQ(cured("⭕❌", option::retain_emojis), "⭕❌");
+  // Number signs take the gate of their script: the Attic five is r unless
+  // Greek is kept, a Rumi numeral o unless Arabic is.
+  EXPECT_EQ(cured("\U00010143"), "r");
+  EXPECT_EQ(cured("\U00010143", option::retain_greek), "\U00010143");
+  EXPECT_EQ(cured("\U00010E6F"), "o");
+  EXPECT_EQ(cured("\U00010E6F", option::retain_arabic), "\U00010E6F");
   EXPECT_EQ(cured("가", option::retain_korean), "가");
 }
 
