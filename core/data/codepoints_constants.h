@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43169;
+inline constexpr std::size_t kCodepointTableSize = 43289;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6975;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41862;
+inline constexpr std::int32_t kMainLastIndex = 6995;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41982;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42264;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42384;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42337;
+inline constexpr std::uint32_t kStringPoolOffset = 42457;
 
 }  // namespace glyphmend::detail
 
