@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43289;
+inline constexpr std::size_t kCodepointTableSize = 43146;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6995;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41982;
+inline constexpr std::int32_t kMainLastIndex = 6971;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41838;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42384;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42240;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42457;
+inline constexpr std::uint32_t kStringPoolOffset = 42313;
 
 }  // namespace glyphmend::detail
 
