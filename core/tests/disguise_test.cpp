@@ -103,7 +103,7 @@ TEST(Disguise, HistoricAndMinorityScripts) {
       {"Brahmi", "\U00011018\U00011019\U0001101A", "doe"},
       {"Pahawh Hmong", "\U00016B22\U00016B23\U00016B1C\U00016B1D", "neck"},
       {"Bassa Vah", "\U00016AD6\U00016AEB\U00016AD1\U00016ADD", "send"},
-      {"Miao", "\U00016F37\U00016F07\U00016F41\U00016F10\U00016F14", "trace"},
+      {"Miao", "\U00016F37\U00016F07\U00016F41\U00016F10\U00016F2C", "trace"},
       {"Tai Le", "\u1952\u1954\u1963\u1963", "null"},
       {"Duployan", "\U0001BC19\U0001BC44\U0001BC1A", "(o)"},
   };
