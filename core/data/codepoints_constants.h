@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43146;
+inline constexpr std::size_t kCodepointTableSize = 43134;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6971;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41838;
+inline constexpr std::int32_t kMainLastIndex = 6969;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41826;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42240;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42228;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42313;
+inline constexpr std::uint32_t kStringPoolOffset = 42301;
 
 }  // namespace glyphmend::detail
 
