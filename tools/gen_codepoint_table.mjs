@@ -31,9 +31,10 @@
 //
 // The blob layout is described once, in core/src/codepoint_table.cpp.
 //
-// Usage: node tools/gen_codepoint_table.mjs [--check] [--stats] [--dump FILE]
+// Usage: node tools/gen_codepoint_table.mjs [--check] [--stats [--families]] [--dump FILE]
 //   --check   compare the committed outputs with a fresh build (CTest runs this)
 //   --stats   print the table's figures (records by kind, gates, families, ...)
+//   --families with --stats: list every name family, not only the 30 largest
 //   --dump F  write every covered code point as "region code kind value gate"
 //             (tests use it to sweep the lookup against the builder's intent)
 import { readFileSync, readdirSync, writeFileSync, existsSync } from 'node:fs';
@@ -536,9 +537,10 @@ function printStats(t) {
       fam.set(word, f);
     }
   }
-  const top = [...fam].sort((a, b) => b[1].cps - a[1].cps || (a[0] < b[0] ? -1 : 1)).slice(0, 30);
+  const sorted = [...fam].sort((a, b) => b[1].cps - a[1].cps || (a[0] < b[0] ? -1 : 1));
+  const top = sorted.slice(0, 30);
   out.push(`name families: ${fam.size}; the 30 largest hold ${top.reduce((n, [, f]) => n + f.cps, 0)} of ${count(m)} code points`);
-  for (const [w, f] of top) out.push(`  ${w.padEnd(16)} ${String(f.cps).padStart(5)}  ${f.single} / ${f.text} / ${f.removed}`);
+  for (const [w, f] of argv.includes('--families') ? sorted : top) out.push(`  ${w.padEnd(16)} ${String(f.cps).padStart(5)}  ${f.single} / ${f.text} / ${f.removed}`);
   if (t.droppedCapitals.length) {
     out.push(`mechanical proposals dropped for capitals: ${t.droppedCapitals.length}`);
   }
