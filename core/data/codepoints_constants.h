@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43182;
+inline constexpr std::size_t kCodepointTableSize = 43194;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6977;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41874;
+inline constexpr std::int32_t kMainLastIndex = 6979;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41886;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42276;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42288;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42349;
+inline constexpr std::uint32_t kStringPoolOffset = 42361;
 
 }  // namespace glyphmend::detail
 
