@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43158;
+inline constexpr std::size_t kCodepointTableSize = 42580;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6973;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41850;
+inline constexpr std::int32_t kMainLastIndex = 6877;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41274;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42252;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 41676;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42325;
+inline constexpr std::uint32_t kStringPoolOffset = 41749;
 
 }  // namespace glyphmend::detail
 
