@@ -110,6 +110,43 @@ TEST(Disguise, HistoricAndMinorityScripts) {
   for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
 }
 
+// One reading per large family of names, as the table documents them: a
+// review that drops or changes one of these fails here by name.
+TEST(Disguise, DocumentedReadingOfEachFamily) {
+  const Case cases[] = {
+      {"mathematical sans-serif bold capital v", "\U0001D5E9", "v"},
+      {"latin small letter z with middle tilde", "\U00001D76", "z"},
+      {"canadian syllabics nunavik he", "\U00001574", "q"},
+      {"yi syllable ciep", "\U0000A2B5", "o"},
+      {"egyptian hieroglyph r019", "\U000132C6", "i"},
+      {"arabic letter nyeh final form", "\U0000FB77", "c"},
+      {"ethiopic syllable yo", "\U000012EE", "p"},
+      {"hangul jongseong yeorinhieuh", "\U000011F9", "o"},
+      {"cuneiform sign lu", "\U000121FB", "o"},
+      {"greek small letter omicron with dasia and oxia", "\U00001F45", "o"},
+      {"modifier letter small greek gamma", "\U00001D5E", "y"},
+      {"circled hangul cieuc", "\U00003268", "a"},
+      {"vai syllable du", "\U0000A5AA", "h"},
+      {"cyrillic small letter en with hook", "\U000004C8", "h"},
+      {"musical symbol piano", "\U0001D18F", "p"},
+      {"myanmar letter western pwo karen pwa", "\U00001066", "q"},
+      {"square mu m", "\U0000339B", "um"},
+      {"old persian sign buumish", "\U000103CF", "m"},
+      {"box drawings light up and horizontal", "\U00002534", "t"},
+      {"squared hc", "\U0001F1A6", "hc"},
+      {"parenthesized hangul sios a", "\U00003214", "at"},
+      {"kangxi radical lack", "\U00002F4B", "je"},
+      {"domino tile horizontal-03-03", "\U0001F049", "oo"},
+      {"braille pattern dots-123467", "\U0000286F", "f"},
+      {"halfwidth katakana letter n", "\U0000FF9D", "y"},
+      {"ideographic description character overlaid", "\U00002FFB", "o"},
+      {"black diamond minus white x", "\U00002756", "o"},
+      {"alchemical symbol for realgar-2", "\U0001F73C", "x"},
+      {"coptic small letter crossed shei", "\U00002CC3", "w"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
 TEST(Disguise, CjkAndKoreanLetterStyles) {
   const Case cases[] = {
       {"CJK letter style", "卂乃匚ᗪ乇千Ꮆ卄丨ﾌҜㄥ爪几ㄖ卩Ɋ尺丂ㄒㄩᐯ山乂ㄚ乙",
