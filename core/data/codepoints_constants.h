@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 42610;
+inline constexpr std::size_t kCodepointTableSize = 42592;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6882;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41304;
+inline constexpr std::int32_t kMainLastIndex = 6879;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41286;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 41706;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 41688;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 41779;
+inline constexpr std::uint32_t kStringPoolOffset = 41761;
 
 }  // namespace glyphmend::detail
 
