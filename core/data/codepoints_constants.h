@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 42528;
+inline constexpr std::size_t kCodepointTableSize = 42558;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6868;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41220;
+inline constexpr std::int32_t kMainLastIndex = 6873;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41250;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 41622;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 41652;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 41695;
+inline constexpr std::uint32_t kStringPoolOffset = 41725;
 
 }  // namespace glyphmend::detail
 
