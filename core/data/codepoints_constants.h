@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 42558;
+inline constexpr std::size_t kCodepointTableSize = 42576;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6873;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41250;
+inline constexpr std::int32_t kMainLastIndex = 6876;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41268;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 41652;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 41670;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 41725;
+inline constexpr std::uint32_t kStringPoolOffset = 41743;
 
 }  // namespace glyphmend::detail
 
