@@ -174,6 +174,10 @@ TEST(Disguise, InvisibleCharactersAndBlanks) {
       {"word joiner and BOM", "a\ufeffb", "ab"},
       {"soft hyphen", "ad\u00admin", "admin"},
       {"non-ASCII spaces", "a\u3000b\u00a0c\u2003d", "a b c d"},
+      // Blank fillers draw an empty cell: each becomes a space, so a name
+      // made of them is blank, not invisible.
+      {"Hangul fillers", "a\u3164b\uffa0c\u115fd\u1160e", "a b c d e"},
+      {"braille blank", "a\u2800b", "a b"},
   };
   for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
 }
@@ -190,6 +194,8 @@ TEST(Disguise, RetainOptionsKeepTheirScripts) {
   EXPECT_EQ(cured("\U00010E6F"), "o");
   EXPECT_EQ(cured("\U00010E6F", option::retain_arabic), "\U00010E6F");
   EXPECT_EQ(cured("가", option::retain_korean), "가");
+  EXPECT_EQ(cured("a\u3164b", option::retain_korean), "a\u3164b");
+  EXPECT_EQ(cured("a\u2800b", option::retain_braille), "a\u2800b");
 }
 
 }  // namespace
