@@ -364,14 +364,6 @@ MaybeError type_of(napi_env env, napi_value value, napi_valuetype* type) {
   return std::nullopt;
 }
 
-MaybeError is_number(napi_env env, napi_value value, bool* number) {
-  napi_valuetype type = napi_undefined;
-  napi_status status = napi_typeof(env, value, &type);
-  if (status != napi_ok) return error_of(status);
-  *number = type == napi_number;
-  return std::nullopt;
-}
-
 MaybeError uint32_from_number(napi_env env, napi_value value, std::uint32_t* out) {
   napi_value number = nullptr;
   napi_status status = napi_coerce_to_number(env, value, &number);

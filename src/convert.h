@@ -125,8 +125,6 @@ MaybeError optional_value_present(napi_env env, napi_value value, bool* present)
 MaybeError is_undefined(napi_env env, napi_value value, bool* undefined);
 // typeof value; a failure keeps its status with an empty reason.
 MaybeError type_of(napi_env env, napi_value value, napi_valuetype* type);
-// True when typeof value is "number" (a Number wrapper object is not).
-MaybeError is_number(napi_env env, napi_value value, bool* number);
 // ToUint32 of a number (napi_coerce_to_number, napi_get_value_uint32).
 MaybeError uint32_from_number(napi_env env, napi_value value, std::uint32_t* out);
 // A named property; fails with "Failed to get property with field `key`".
@@ -197,8 +195,8 @@ napi_value callback(napi_env env, napi_callback_info info) {
 // The calling environment's constructor of a class, or NULL before the
 // module was initialised there (or when defining that class failed).
 napi_ref class_constructor(napi_env env, ClassId id) noexcept;
-// True only while create_wrapped_instance runs napi_new_instance on this thread.
-bool native_construction_in_progress() noexcept;
+// Set only while create_wrapped_instance runs napi_new_instance on this
+// thread, so that the constructors accept that one call.
 void set_native_construction(bool value) noexcept;
 
 // --- Template definitions --------------------------------------------------

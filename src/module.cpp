@@ -192,8 +192,6 @@ napi_ref class_constructor(napi_env env, ClassId id) noexcept {
   return id == ClassId::CuredString ? table->cured_string : table->match;
 }
 
-bool native_construction_in_progress() noexcept { return native_construction; }
-
 void set_native_construction(bool value) noexcept { native_construction = value; }
 
 }  // namespace glyphmend_node

@@ -62,11 +62,6 @@ inline Decoded decode(std::string_view s, std::size_t pos) noexcept {
   return decode(b + pos, b + s.size());
 }
 
-// Number of bytes of the UTF-8 encoding of a scalar value.
-constexpr std::size_t encoded_length(char32_t c) noexcept {
-  return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4;
-}
-
 // Appends the UTF-8 encoding of `c`; a non-scalar value is written as U+FFFD.
 inline void append_utf8(std::string& out, char32_t c) {
   if (!is_scalar_value(c)) c = kReplacementCharacter;
