@@ -167,6 +167,15 @@ MaybeError create_wrapped_instance(napi_env env, std::unique_ptr<Record> record,
 template <class Record>
 MaybeError native_of_this(napi_env env, napi_value this_arg, Record** out);
 
+// A method call on an instance of Record's class: reads up to `capacity`
+// arguments and fetches the record behind `this`.
+template <class Record>
+MaybeError read_method_call(napi_env env, napi_callback_info info, std::size_t capacity,
+                            CallbackArgs* args, Record** record) {
+  if (auto err = read_callback_args(env, info, capacity, args)) return err;
+  return native_of_this(env, args->this_arg, record);
+}
+
 // The napi_wrap finalizer: releases the record and deletes its wrap reference.
 template <class Record>
 void finalize_native(napi_env env, void* data, void* hint);

@@ -54,19 +54,12 @@ std::vector<std::string_view> views_of(const std::vector<std::string>& texts) {
   return std::vector<std::string_view>(texts.begin(), texts.end());
 }
 
-// Reads the arguments and fetches the record behind `this`.
-MaybeError frame(napi_env env, napi_callback_info info, std::size_t capacity, CallbackArgs* args,
-                 CuredStringRecord** record) {
-  if (auto err = read_callback_args(env, info, capacity, args)) return err;
-  return native_of_this(env, args->this_arg, record);
-}
-
 MaybeError censor_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
   std::string pattern, replacement;
   char32_t fill = 0;
-  if (auto err = frame(env, info, 2, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 2, &args, &record)) return err;
   if (auto err = string_from_js(env, args.argv[0], &pattern)) return err;
   if (auto err = string_from_js(env, args.argv[1], &replacement)) return err;
   if (auto err = fill_from_replacement(replacement, &fill)) return err;
@@ -80,7 +73,7 @@ MaybeError censor_multiple_body(napi_env env, napi_callback_info info, napi_valu
   std::vector<std::string> patterns;
   std::string replacement;
   char32_t fill = 0;
-  if (auto err = frame(env, info, 2, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 2, &args, &record)) return err;
   if (auto err = string_list_from_js(env, args.argv[0], &patterns)) return err;
   if (auto err = string_from_js(env, args.argv[1], &replacement)) return err;
   if (auto err = fill_from_replacement(replacement, &fill)) return err;
@@ -93,7 +86,7 @@ MaybeError replace_body(napi_env env, napi_callback_info info, napi_value* out) 
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
   std::string pattern, replacement;
-  if (auto err = frame(env, info, 2, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 2, &args, &record)) return err;
   if (auto err = string_from_js(env, args.argv[0], &pattern)) return err;
   if (auto err = string_from_js(env, args.argv[1], &replacement)) return err;
   record->value.replace(pattern, replacement);
@@ -105,7 +98,7 @@ MaybeError replace_multiple_body(napi_env env, napi_callback_info info, napi_val
   CuredStringRecord* record = nullptr;
   std::vector<std::string> patterns;
   std::string replacement;
-  if (auto err = frame(env, info, 2, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 2, &args, &record)) return err;
   if (auto err = string_list_from_js(env, args.argv[0], &patterns)) return err;
   if (auto err = string_from_js(env, args.argv[1], &replacement)) return err;
   std::vector<std::string_view> views = views_of(patterns);
@@ -119,7 +112,7 @@ MaybeError compare_body(napi_env env, napi_callback_info info, napi_value* out) 
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
   TextArgument other;
-  if (auto err = frame(env, info, 1, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   if (auto err = text_from_js(env, args.argv[0], &other)) return err;
   return boolean_result(env, (record->value.*Compare)(other.view()), out);
 }
@@ -128,7 +121,7 @@ MaybeError find_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
   TextArgument pattern;
-  if (auto err = frame(env, info, 1, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   if (auto err = text_from_js(env, args.argv[0], &pattern)) return err;
   return match_array(env, match_records(record->value.find(pattern.view())), out);
 }
@@ -137,7 +130,7 @@ MaybeError find_multiple_body(napi_env env, napi_callback_info info, napi_value*
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
   std::vector<std::string> patterns;
-  if (auto err = frame(env, info, 1, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   if (auto err = string_list_from_js(env, args.argv[0], &patterns)) return err;
   std::vector<std::string_view> views = views_of(patterns);
   std::vector<glyphmend::Range> ranges = record->value.find_multiple(views);
@@ -147,7 +140,7 @@ MaybeError find_multiple_body(napi_env env, napi_callback_info info, napi_value*
 MaybeError to_string_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
   CuredStringRecord* record = nullptr;
-  if (auto err = frame(env, info, 1, &args, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   return string_result(env, record->value.view(), out);
 }
 

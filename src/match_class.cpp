@@ -21,25 +21,22 @@ namespace {
 
 MaybeError start_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
-  if (auto err = read_callback_args(env, info, 1, &args)) return err;
   MatchRecord* record = nullptr;
-  if (auto err = native_of_this(env, args.this_arg, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   return number_result(env, static_cast<std::int64_t>(record->value.start), out);
 }
 
 MaybeError end_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
-  if (auto err = read_callback_args(env, info, 1, &args)) return err;
   MatchRecord* record = nullptr;
-  if (auto err = native_of_this(env, args.this_arg, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   return number_result(env, static_cast<std::int64_t>(record->value.end), out);
 }
 
 MaybeError to_string_body(napi_env env, napi_callback_info info, napi_value* out) {
   CallbackArgs args;
-  if (auto err = read_callback_args(env, info, 1, &args)) return err;
   MatchRecord* record = nullptr;
-  if (auto err = native_of_this(env, args.this_arg, &record)) return err;
+  if (auto err = read_method_call(env, info, 1, &args, &record)) return err;
   return string_result(env, record->value.text, out);
 }
 
