@@ -24,6 +24,12 @@ std::string cured(std::string_view text, std::uint32_t options = 0) {
   return r.ok() ? r.value().str() : std::string();
 }
 
+// Each case cures, under the default options, to its plain text.
+template <std::size_t N>
+void expect_cures(const Case (&cases)[N]) {
+  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+}
+
 TEST(Disguise, LatinStylesCureToPlainWords) {
   const Case cases[] = {
       // Mathematical alphanumerics, every style.
@@ -59,7 +65,7 @@ TEST(Disguise, LatinStylesCureToPlainWords) {
       {"diacritics", "hèllö wörld çàfé", "hello world cafe"},
       {"ligatures", "ﬁre ﬂag", "fire flag"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, LookAlikeLettersOfOtherScripts) {
@@ -85,7 +91,7 @@ TEST(Disguise, LookAlikeLettersOfOtherScripts) {
       {"Braille patterns", "⡯⡅⡏⣟", "fire"},
       {"box drawing", "┬╳┬", "txt"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, HistoricAndMinorityScripts) {
@@ -107,7 +113,7 @@ TEST(Disguise, HistoricAndMinorityScripts) {
       {"Tai Le", "\u1952\u1954\u1963\u1963", "null"},
       {"Duployan", "\U0001BC19\U0001BC44\U0001BC1A", "(o)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 // One reading per large family of names, as the table documents them: a
@@ -144,7 +150,7 @@ TEST(Disguise, DocumentedReadingOfEachFamily) {
       {"alchemical symbol for realgar-2", "\U0001F73C", "x"},
       {"coptic small letter crossed shei", "\U00002CC3", "w"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, CjkAndKoreanLetterStyles) {
@@ -156,7 +162,7 @@ TEST(Disguise, CjkAndKoreanLetterStyles) {
       {"Hangul syllable", "가", "jt"},
       {"Bopomofo", "ㄒㄖㄩ", "tou"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, EmojiAndSymbolsThatStandForLetters) {
@@ -165,7 +171,7 @@ TEST(Disguise, EmojiAndSymbolsThatStandForLetters) {
       {"blood type letters", "🅰🅱", "ab"},
       {"faces", "😀", "o"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, InvisibleCharactersAndBlanks) {
@@ -179,7 +185,7 @@ TEST(Disguise, InvisibleCharactersAndBlanks) {
       {"Hangul fillers", "a\u3164b\uffa0c\u115fd\u1160e", "a b c d e"},
       {"braille blank", "a\u2800b", "a b"},
   };
-  for (const auto& c : cases) EXPECT_EQ(cured(c.text), c.cured) << c.style;
+  expect_cures(cases);
 }
 
 TEST(Disguise, RetainOptionsKeepTheirScripts) {
