@@ -26,11 +26,9 @@
 //   node tools/derive_hangul.mjs [--check]
 // Tested by --check (the committed file must match a fresh derivation) and by
 // the contact sheets of the derived syllables.
-import { readdirSync, readFileSync } from 'node:fs';
-import { join } from 'node:path';
-import { ROOT, hex, nameMap } from './lib/ucd.mjs';
+import { hex, nameMap } from './lib/ucd.mjs';
 import { mergeLines, writeDataFile } from './lib/table_common.mjs';
-import { parseFile, textFor } from './lib/sheet_data.mjs';
+import { loadTable } from './lib/sheet_data.mjs';
 
 const S_BASE = 0xac00;
 const L_BASE = 0x1100;
@@ -41,19 +39,15 @@ const T_COUNT = 28;
 // Vowel indexes (V - U+1161) whose strokes stand to the right of the initial.
 const VERTICAL_VOWELS = new Set([0, 1, 2, 3, 4, 5, 6, 7, 20]); // a ae ya yae eo e yeo ye i
 
-// Reviewed translation of every jamo in data/reviewed/*.txt (a code point
-// appears in at most one reviewed line; the generator enforces that).
+// Reviewed translation of every jamo (the reviewed layer as the generator
+// merges it; this file's own output holds no jamo).
 function reviewedJamo() {
-  const dir = join(ROOT, 'data/reviewed');
+  const { merged, reviewedIn } = loadTable();
   const out = new Map();
-  for (const file of readdirSync(dir).filter((f) => f.endsWith('.txt')).sort()) {
-    for (const e of parseFile(readFileSync(join(dir, file), 'utf8'), file)) {
-      for (let c = e.first; c <= e.last; c++) {
-        if ((c >= L_BASE && c < L_BASE + L_COUNT) || (c >= V_BASE && c < V_BASE + V_COUNT)) {
-          const text = textFor(e, c);
-          if (text) out.set(c, text);
-        }
-      }
+  for (const [c] of reviewedIn) {
+    if ((c >= L_BASE && c < L_BASE + L_COUNT) || (c >= V_BASE && c < V_BASE + V_COUNT)) {
+      const text = merged.get(c)?.text;
+      if (text) out.set(c, text);
     }
   }
   return out;
