@@ -40,7 +40,7 @@
 import { readFileSync, readdirSync, writeFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { hex, nameMap, unicodeDataMap, ROOT, writeOrCheck } from './lib/ucd.mjs';
-import { toLower, SCRIPT_BITS, SCRIPT_KEYS, SOURCES, startCountIndex, cppArray } from './lib/table_common.mjs';
+import { toLower, SCRIPT_BITS, SCRIPT_KEYS, SOURCES, parseTranslation, startCountIndex, cppArray } from './lib/table_common.mjs';
 
 const argv = process.argv.slice(2);
 
@@ -65,14 +65,10 @@ function parseLine(line, where) {
 
   let translation;
   const rest = s.slice(pos);
-  const quoted = /^(\+?)"((?:[^"\\]|\\.)*)"/.exec(rest);
+  const quoted = /^\+?"(?:[^"\\]|\\.)*"/.exec(rest);
   if (quoted) {
-    const raw = quoted[2];
-    // Escapes come in pairs: walk them left to right, so that an escaped
-    // backslash followed by a letter ("\\c") is not read as "\c".
-    if (!/^(?:[^\\]|\\["\\])*$/.test(raw)) fail(`${where}: only \\" and \\\\ may be escaped`);
-    const text = raw.replace(/\\(["\\])/g, '$1');
-    translation = quoted[1] ? { kind: 'offset', text } : { kind: 'text', text };
+    translation = parseTranslation(quoted[0]);
+    if (!translation) fail(`${where}: only \\" and \\\\ may be escaped`);
     pos += quoted[0].length;
   } else {
     const word = /^(remove|reject)\b/.exec(rest);

@@ -15,17 +15,9 @@
 import { readdirSync, readFileSync, existsSync } from 'node:fs';
 import { join } from 'node:path';
 import { ROOT } from './ucd.mjs';
+import { parseTranslation } from './table_common.mjs';
 
 const LINE = /^([0-9A-Fa-f]{4,6})(?:\.\.([0-9A-Fa-f]{4,6}))?\s*;\s*(.*?)\s*;\s*([^;]*?)\s*;\s*([a-z]+)\s*(?:#.*)?$/;
-
-// `"text"`, `+"c"`, `remove` or `reject` → { kind, text }.
-export function parseTranslation(field) {
-  if (field === 'remove' || field === 'reject') return { kind: field };
-  const m = /^(\+?)"((?:[^"\\]|\\["\\])*)"$/.exec(field);
-  if (!m) return null;
-  const text = m[2].replace(/\\(["\\])/g, '$1');
-  return { kind: m[1] ? 'offset' : 'text', text };
-}
 
 // One file's lines as [{ first, last, translation, flags, source, line }].
 export function parseFile(text, fileName = '<text>') {

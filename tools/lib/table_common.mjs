@@ -51,6 +51,17 @@ export function quote(text) {
   return `"${text.replace(/\\/g, '\\\\').replace(/"/g, '\\"')}"`;
 }
 
+// Reads a translation field, the inverse of quote: `"text"`, `+"c"`,
+// `remove` or `reject` → { kind, text }; null when the field is none of
+// these (only \" and \\ may be escaped, read in pairs left to right).
+export function parseTranslation(field) {
+  if (field === 'remove' || field === 'reject') return { kind: field };
+  const m = /^(\+?)"((?:[^"\\]|\\["\\])*)"$/.exec(field);
+  if (!m) return null;
+  const text = m[2].replace(/\\(["\\])/g, '$1');
+  return { kind: m[1] ? 'offset' : 'text', text };
+}
+
 // One data line. `entry` = { first, last, translation, flags, source, name }
 // where translation is already formatted ("text", +"c", remove, reject).
 export function formatLine({ first, last, translation, flags, source, name }) {
