@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43084;
+inline constexpr std::size_t kCodepointTableSize = 43108;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6960;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41772;
+inline constexpr std::int32_t kMainLastIndex = 6964;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 41796;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42174;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42198;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42247;
+inline constexpr std::uint32_t kStringPoolOffset = 42271;
 
 }  // namespace glyphmend::detail
 
