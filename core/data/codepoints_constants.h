@@ -9,7 +9,7 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43276;
+inline constexpr std::size_t kCodepointTableSize = 43277;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
 inline constexpr std::int32_t kMainLastIndex = 6992;
 inline constexpr std::uint32_t kCaseSensitiveOffset = 41964;

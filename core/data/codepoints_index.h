@@ -16,7 +16,7 @@
 namespace glyphmend::detail {
 
 // The table the indexes were built with (checked against codepoints_constants.h).
-inline constexpr std::size_t kCodepointIndexTableSize = 43276;
+inline constexpr std::size_t kCodepointIndexTableSize = 43277;
 inline constexpr std::int32_t kCodepointIndexMainRecords = 6993;
 inline constexpr std::int32_t kCodepointIndexCaseSensitiveRecords = 67;
 
