@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43307;
+inline constexpr std::size_t kCodepointTableSize = 43379;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 6997;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 41994;
+inline constexpr std::int32_t kMainLastIndex = 7009;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42066;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42396;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42468;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42469;
+inline constexpr std::uint32_t kStringPoolOffset = 42541;
 
 }  // namespace glyphmend::detail
 
