@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43499;
+inline constexpr std::size_t kCodepointTableSize = 43535;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7029;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 42186;
+inline constexpr std::int32_t kMainLastIndex = 7035;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42222;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42588;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42624;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42661;
+inline constexpr std::uint32_t kStringPoolOffset = 42697;
 
 }  // namespace glyphmend::detail
 
