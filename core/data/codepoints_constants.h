@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43547;
+inline constexpr std::size_t kCodepointTableSize = 43541;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7037;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 42234;
+inline constexpr std::int32_t kMainLastIndex = 7036;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42228;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42636;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42630;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42709;
+inline constexpr std::uint32_t kStringPoolOffset = 42703;
 
 }  // namespace glyphmend::detail
 
