@@ -77,24 +77,10 @@ void emit_runs(const BidiParagraph& paragraph, const unsigned char* bytes, const
   // The visual order of for_each_visual_code_point(), with the code points of
   // an odd run found from their last byte backwards.
   for (const CompactVisualRun<Offset>& run : runs) {
-    // The run ends where the line level changes: eight levels at a time.
+    // The run ends where the line level changes.
     const std::uint8_t level = line[run.start];
-    std::size_t end = std::size_t{run.start} + 1;
-    const std::uint64_t same = level * 0x0101010101010101ull;
-    for (;;) {
-      if (end + 8 <= size) {
-        std::uint64_t word;
-        std::memcpy(&word, line + end, 8);
-        if (word == same) {
-          end += 8;
-          continue;
-        }
-      }
-      while (end < size && line[end] == level) ++end;
-      break;
-    }
     const std::size_t a = paragraph.start + run.start;
-    const std::size_t b = paragraph.start + end;
+    const std::size_t b = paragraph.start + level_run_end(line, run.start, size);
     if ((level & 1) == 0) {
       for (std::size_t i = a; i < b;) {
         if (bytes[i] < 0x80) {

@@ -36,6 +36,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <string>
@@ -319,6 +320,24 @@ template <typename Offset>
 // Byte length of the UTF-8 sequence that starts with lead byte `b` (valid UTF-8).
 inline std::size_t lead_length(unsigned char b) noexcept {
   return std::size_t((0xE5000000u >> ((b >> 4) << 1)) & 3u) + 1;
+}
+
+// The end of the stretch of equal levels that starts at `start` in
+// [levels, levels + size): the first offset after it with another level, or
+// size. Eight levels at a time while they all match. L2 cuts visual runs
+// with it, and emission finds where a compact run ends.
+inline std::size_t level_run_end(const std::uint8_t* levels, std::size_t start, std::size_t size) noexcept {
+  const std::uint8_t level = levels[start];
+  const std::uint64_t same = level * 0x0101010101010101ull;
+  std::size_t end = start + 1;
+  while (end + 8 <= size) {
+    std::uint64_t word;
+    std::memcpy(&word, levels + end, 8);
+    if (word != same) break;
+    end += 8;
+  }
+  while (end < size && levels[end] == level) ++end;
+  return end;
 }
 
 // Calls f(byte offset) for the first byte of every code point of the

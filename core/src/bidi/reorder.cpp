@@ -148,22 +148,12 @@ std::optional<CureError> build_visual_runs(const std::uint8_t* levels, std::size
   runs.reserve(count);
   std::uint8_t lowest = levels[0];
   std::uint8_t highest = levels[0];
-  std::size_t run_start = 0;
-  for (std::size_t i = 1; i <= size; ++i) {
-    // Eight bytes at a time while they all have the run's level.
-    const std::uint64_t same = levels[run_start] * 0x0101010101010101ull;
-    while (i + 8 <= size) {
-      std::uint64_t word;
-      std::memcpy(&word, levels + i, 8);
-      if (word != same) break;
-      i += 8;
-    }
-    if (i == size || levels[i] != levels[run_start]) {
-      runs.push_back(make_run(run_start, i, levels[run_start], static_cast<const Run*>(nullptr)));
-      lowest = std::min(lowest, levels[run_start]);
-      highest = std::max(highest, levels[run_start]);
-      run_start = i;
-    }
+  for (std::size_t run_start = 0; run_start < size;) {
+    const std::size_t end = level_run_end(levels, run_start, size);
+    runs.push_back(make_run(run_start, end, levels[run_start], static_cast<const Run*>(nullptr)));
+    lowest = std::min(lowest, levels[run_start]);
+    highest = std::max(highest, levels[run_start]);
+    run_start = end;
   }
   // L2: from the highest level down to the lowest odd level, reverse every
   // maximal sequence of runs at that level or above.
