@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FUZZ_ASSERT(text.levels[i] >= p.level && text.levels[i] <= glyphmend::bidi::MAX_EXPLICIT_DEPTH);
     }
     check_uniform(s, text.levels, p.start, p.end);
-    const bool skipped = p.level == 0 && p.left_to_right_only;
+    const bool skipped = p.in_logical_order();
     if (!skipped) {
       // Level runs tile the paragraph, on code point boundaries, each of one level.
       std::size_t at = 0;

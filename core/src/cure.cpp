@@ -218,7 +218,7 @@ CureResult cure_with_bidi(std::string_view text, Options options) {
   // visual runs.
   std::vector<bidi::LevelRun>().swap(runs);
   for (const bidi::BidiParagraph& paragraph : working.paragraphs) {
-    if (paragraph.level != 0 || !paragraph.left_to_right_only) bidi::line_levels_in_place(paragraph, working);
+    if (!paragraph.in_logical_order()) bidi::line_levels_in_place(paragraph, working);
   }
   std::vector<Class>().swap(working.current);
   std::vector<Class>().swap(working.initial);

@@ -113,7 +113,7 @@ std::optional<CureError> emit_paragraph(const BidiParagraph& paragraph, const Bi
   const std::string& s = text.text;
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.data());
   CureCache& cache = scratch.cache;
-  if (paragraph.level == 0 && paragraph.left_to_right_only) {
+  if (paragraph.in_logical_order()) {
     // Every level is 0: the visual order is the logical order.
     for (std::size_t i = paragraph.start; i < paragraph.end;) {
       if (bytes[i] < 0x80) {

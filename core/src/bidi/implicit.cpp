@@ -833,7 +833,7 @@ void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text,
 
 std::optional<CureError> resolve_paragraph(const BidiParagraph& paragraph, BidiText& text,
                                            std::vector<LevelRun>& runs) {
-  if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
+  if (paragraph.in_logical_order()) return std::nullopt;
   if (!paragraph.has_isolates) {
     // Without isolates every level run is a sequence of its own.
     for (const LevelRun& run : runs) {

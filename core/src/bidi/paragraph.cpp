@@ -110,7 +110,7 @@ std::optional<CureError> resolve_explicit_levels(const BidiParagraph& paragraph,
   // Levels are appended paragraph by paragraph.
   text.levels.resize(start);
   text.levels.resize(end, paragraph.level);
-  if (paragraph.level == 0 && paragraph.left_to_right_only) return std::nullopt;
+  if (paragraph.in_logical_order()) return std::nullopt;
 
   const Class* initial = text.initial.data();
   Class* current = text.current.data();

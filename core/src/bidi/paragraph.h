@@ -61,6 +61,9 @@ struct BidiParagraph {
   // No R, AL, AN, LRE, RLE, LRO, RLO, LRI, RLI or FSI: at level 0 nothing to resolve.
   bool left_to_right_only = true;
   bool has_isolates = false;  // holds an LRI, RLI or FSI
+  // Left-to-right only at level 0: every level is 0, so resolution, L1 and
+  // L2 are skipped and the paragraph is emitted in logical order.
+  bool in_logical_order() const noexcept { return level == 0 && left_to_right_only; }
   bool operator==(const BidiParagraph&) const noexcept = default;
 };
 
