@@ -194,6 +194,22 @@ std::size_t first_kept(const BidiText& text, std::size_t a, std::size_t b) noexc
   return b;
 }
 
+// BD13: how a level run links to the runs around it in its isolating run
+// sequence. It continues the sequence of an isolate when it starts with a
+// PDI, and the sequence goes on past it when its last kept character is an
+// isolate initiator.
+struct RunLinks {
+  bool starts_with_pdi = false;
+  bool ends_with_initiator = false;
+};
+RunLinks links_of(const BidiParagraph& paragraph, const BidiText& text, const LevelRun& run) noexcept {
+  const std::size_t base = paragraph.start;
+  const Class start_class = text.initial[base + run.start];
+  const std::size_t k = last_kept(text, base + run.start, base + run.end);
+  const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+  return {start_class == Class::PDI, is_isolate_initiator(end_class)};
+}
+
 // X10: sos and eos of a sequence whose runs are already in place.
 template <typename Sequence>
 void set_sos_eos(const BidiParagraph& paragraph, const BidiText& text, Sequence& sequence, bool after_isolate_rule) {
@@ -249,7 +265,6 @@ std::optional<CureError> build_run_sequences(const BidiParagraph& paragraph, con
                                              const std::vector<LevelRun>& runs,
                                              std::vector<IsolatingRunSequence>& sequences) {
   sequences.clear();
-  const std::size_t base = paragraph.start;
   if (!paragraph.has_isolates) {
     // Without isolates every level run is a sequence of its own.
     sequences.reserve(runs.size());
@@ -267,16 +282,14 @@ std::optional<CureError> build_run_sequences(const BidiParagraph& paragraph, con
   std::vector<std::vector<LevelRun>> unfinished(1);
   std::vector<std::vector<LevelRun>> finished;
   for (const LevelRun& run : runs) {
-    const Class start_class = text.initial[base + run.start];
-    const std::size_t k = last_kept(text, base + run.start, base + run.end);
-    const Class end_class = k < base + run.end ? text.initial[k] : start_class;
+    const RunLinks links = links_of(paragraph, text, run);
     std::vector<LevelRun> list;
-    if (start_class == Class::PDI && unfinished.size() > 1) {
+    if (links.starts_with_pdi && unfinished.size() > 1) {
       list = std::move(unfinished.back());
       unfinished.pop_back();
     }
     list.push_back(run);
-    if (is_isolate_initiator(end_class)) {
+    if (links.ends_with_initiator) {
       unfinished.push_back(std::move(list));
     } else {
       finished.push_back(std::move(list));
@@ -778,23 +791,19 @@ void resolve_sequence(const BidiParagraph& paragraph, BidiText& text, SequenceVi
 template <typename Index>
 void resolve_isolating_sequences(const BidiParagraph& paragraph, BidiText& text, std::vector<LevelRun>& runs) {
   constexpr Index kNone = static_cast<Index>(-1);
-  const std::size_t base = paragraph.start;
   const std::size_t n = runs.size();
   std::vector<Index> next(n, kNone);
   std::vector<bool> continued(n, false);
   {
     std::vector<Index> open;  // last runs of the sequences waiting for a PDI
     for (std::size_t r = 0; r < n; ++r) {
-      const LevelRun& run = runs[r];
-      const Class start_class = text.initial[base + run.start];
-      const std::size_t k = last_kept(text, base + run.start, base + run.end);
-      const Class end_class = k < base + run.end ? text.initial[k] : start_class;
-      if (start_class == Class::PDI && !open.empty()) {
+      const RunLinks links = links_of(paragraph, text, runs[r]);
+      if (links.starts_with_pdi && !open.empty()) {
         next[open.back()] = static_cast<Index>(r);
         continued[r] = true;
         open.pop_back();
       }
-      if (is_isolate_initiator(end_class)) open.push_back(static_cast<Index>(r));
+      if (links.ends_with_initiator) open.push_back(static_cast<Index>(r));
     }
   }
   // The place of each run in sequence order, written over its link.
