@@ -48,7 +48,6 @@ const KEPT_TAGS = new Set(['', '<compat>', '<font>', '<super>', '<sub>', '<small
 
 const data = unicodeDataMap();
 const names = nameMap();
-const lower = toLower;
 
 // The other layers, without this file's own previous output.
 const { merged, reviewedIn } = loadTable({ skip: OUTPUT });
@@ -65,14 +64,14 @@ function singleDecomposition(c) {
 const accepted = [];
 for (const [c, rec] of [...data].sort((a, b) => a[0] - b[0])) {
   if (c < 0x80 || merged.has(c) || reviewedIn.has(c)) continue;
-  if (lower(c) !== c || rec.bidirectionalCategory === 'NSM' || rec.name.startsWith('<')) continue;
+  if (toLower(c) !== c || rec.bidirectionalCategory === 'NSM' || rec.name.startsWith('<')) continue;
   let y = c;
   let entry = null;
   for (let step = 0; step < 6 && !entry; step++) {
     const next = singleDecomposition(y);
     if (next === null || next < 0x80) break;
     y = next;
-    entry = merged.get(y) ?? merged.get(lower(y)) ?? null;
+    entry = merged.get(y) ?? merged.get(toLower(y)) ?? null;
   }
   if (!entry || entry.text === '') continue;
   const flags = entry.flags.filter((f) => f === 'diacritic');
