@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43553;
+inline constexpr std::size_t kCodepointTableSize = 43630;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7038;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 42240;
+inline constexpr std::int32_t kMainLastIndex = 7050;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42312;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42642;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42714;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42715;
+inline constexpr std::uint32_t kStringPoolOffset = 42787;
 
 }  // namespace glyphmend::detail
 
