@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43630;
+inline constexpr std::size_t kCodepointTableSize = 43673;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7050;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 42312;
+inline constexpr std::int32_t kMainLastIndex = 7057;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42354;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42714;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42756;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 42787;
+inline constexpr std::uint32_t kStringPoolOffset = 42829;
 
 }  // namespace glyphmend::detail
 

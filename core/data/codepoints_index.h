@@ -16,8 +16,8 @@
 namespace glyphmend::detail {
 
 // The table the indexes were built with (checked against codepoints_constants.h).
-inline constexpr std::size_t kCodepointIndexTableSize = 43630;
-inline constexpr std::int32_t kCodepointIndexMainRecords = 7051;
+inline constexpr std::size_t kCodepointIndexTableSize = 43673;
+inline constexpr std::int32_t kCodepointIndexMainRecords = 7058;
 inline constexpr std::int32_t kCodepointIndexCaseSensitiveRecords = 67;
 
 inline constexpr unsigned kCodepointPageBits = 8;
@@ -67,10 +67,10 @@ inline constexpr std::uint16_t kMainPageIndex[769] = {
     7039, 7039, 7039, 7039, 7039, 7039, 7039, 7039, 7040, 7040, 7040, 7040, 7040, 7040, 7040, 7040,
     7040, 7040, 7040, 7040, 7040, 7040, 7040, 7040, 7041, 7041, 7042, 7046, 7046, 7046, 7046, 7046,
     7046, 7047, 7047, 7047, 7047, 7047, 7048, 7048, 7048, 7049, 7049, 7049, 7049, 7049, 7049, 7049,
-    7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049,
-    7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049,
-    7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7049, 7050, 7050, 7050, 7050, 7050, 7050, 7050,
-    7050,
+    7050, 7050, 7051, 7051, 7051, 7051, 7052, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053,
+    7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053,
+    7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7053, 7054, 7054, 7054, 7054, 7054, 7054, 7054,
+    7054,
 };
 
 inline constexpr std::uint16_t kCaseSensitivePageIndex[491] = {
