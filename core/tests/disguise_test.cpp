@@ -159,6 +159,9 @@ TEST(Disguise, CjkAndKoreanLetterStyles) {
        "abcdefghijklmnopqrstuvwxyz"},
       {"ideographs", "卄乇ㄥㄥㄖ 山ㄖ尺ㄥᗪ", "hello world"},
       {"one is a stroke", "一", "-"},
+      // Extension B ideographs Noto lacks (read in Hanazono Mincho and
+      // BabelStone Han): two bars, a 几, the 巛 of three strokes, 口 beside 乚.
+      {"extension B", "\U0002011E\U00020627\U00021FE6\U00020B9C", "=n<<<ol"},
       {"Hangul syllable", "가", "jt"},
       {"Bopomofo", "ㄒㄖㄩ", "tou"},
   };
