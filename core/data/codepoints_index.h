@@ -16,8 +16,8 @@
 namespace glyphmend::detail {
 
 // The table the indexes were built with (checked against codepoints_constants.h).
-inline constexpr std::size_t kCodepointIndexTableSize = 43839;
-inline constexpr std::int32_t kCodepointIndexMainRecords = 7085;
+inline constexpr std::size_t kCodepointIndexTableSize = 43859;
+inline constexpr std::int32_t kCodepointIndexMainRecords = 7088;
 inline constexpr std::int32_t kCodepointIndexCaseSensitiveRecords = 67;
 
 inline constexpr unsigned kCodepointPageBits = 8;
@@ -66,11 +66,11 @@ inline constexpr std::uint16_t kMainPageIndex[769] = {
     7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066,
     7066, 7066, 7066, 7066, 7066, 7066, 7066, 7066, 7067, 7067, 7067, 7067, 7067, 7067, 7067, 7067,
     7067, 7067, 7067, 7067, 7067, 7067, 7067, 7067, 7068, 7068, 7069, 7073, 7073, 7073, 7073, 7073,
-    7073, 7074, 7074, 7074, 7074, 7074, 7075, 7075, 7075, 7076, 7076, 7076, 7076, 7076, 7076, 7076,
-    7077, 7077, 7078, 7078, 7078, 7078, 7079, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080,
-    7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080,
-    7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7080, 7081, 7081, 7081, 7081, 7081, 7081, 7081,
-    7081,
+    7073, 7074, 7074, 7074, 7074, 7074, 7075, 7075, 7075, 7077, 7077, 7077, 7077, 7077, 7077, 7077,
+    7078, 7078, 7079, 7079, 7079, 7079, 7080, 7081, 7081, 7081, 7081, 7081, 7081, 7081, 7081, 7081,
+    7081, 7081, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082,
+    7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7082, 7083, 7083, 7083, 7083, 7083, 7083, 7083,
+    7083,
 };
 
 inline constexpr std::uint16_t kCaseSensitivePageIndex[491] = {
