@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 43875;
+inline constexpr std::size_t kCodepointTableSize = 43887;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7089;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 42546;
+inline constexpr std::int32_t kMainLastIndex = 7091;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 42558;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 42948;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 42960;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 43021;
+inline constexpr std::uint32_t kStringPoolOffset = 43033;
 
 }  // namespace glyphmend::detail
 
