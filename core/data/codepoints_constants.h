@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 44366;
+inline constexpr std::size_t kCodepointTableSize = 44426;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7170;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43032;
+inline constexpr std::int32_t kMainLastIndex = 7180;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43092;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 43434;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 43494;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 43507;
+inline constexpr std::uint32_t kStringPoolOffset = 43567;
 
 }  // namespace glyphmend::detail
 
