@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 44606;
+inline constexpr std::size_t kCodepointTableSize = 44600;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7210;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43272;
+inline constexpr std::int32_t kMainLastIndex = 7209;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43266;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 43674;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 43668;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 43747;
+inline constexpr std::uint32_t kStringPoolOffset = 43741;
 
 }  // namespace glyphmend::detail
 
