@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 44522;
+inline constexpr std::size_t kCodepointTableSize = 44564;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7196;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43188;
+inline constexpr std::int32_t kMainLastIndex = 7203;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43230;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 43590;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 43632;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 43663;
+inline constexpr std::uint32_t kStringPoolOffset = 43705;
 
 }  // namespace glyphmend::detail
 
