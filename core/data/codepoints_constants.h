@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 44642;
+inline constexpr std::size_t kCodepointTableSize = 44636;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7216;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43308;
+inline constexpr std::int32_t kMainLastIndex = 7215;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43302;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 43710;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 43704;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 43783;
+inline constexpr std::uint32_t kStringPoolOffset = 43777;
 
 }  // namespace glyphmend::detail
 
