@@ -27,10 +27,9 @@
 // same box and match each other; matches to a mapped box are dropped.
 //
 // Tested by use: its output is only ever a list of candidates for review.
-import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join, resolve } from 'node:path';
+import { writeFileSync } from 'node:fs';
+import { resolve } from 'node:path';
+import { withChromium } from './lib/chromium.mjs';
 import { unicodeDataMap } from './lib/ucd.mjs';
 import { loadTable } from './lib/sheet_data.mjs';
 import { toLower } from './lib/table_common.mjs';
@@ -107,26 +106,19 @@ document.getElementById('out').textContent = lines.join('\\n');
 </script></body></html>`;
 
 const unescape = (s) => s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
-const profile = mkdtempSync(join(tmpdir(), 'glyph-scan-'));
 const results = [];
-try {
+withChromium('glyph-scan', (open) => {
   const CHUNK = 6000;
   for (let i = 0; i < candidates.length; i += CHUNK) {
-    const htmlPath = join(profile, `scan-${i}.html`);
-    writeFileSync(htmlPath, page(candidates.slice(i, i + CHUNK)));
-    const dom = execFileSync('chromium', [
-      '--headless', '--disable-gpu', '--no-sandbox', '--no-first-run', '--disable-background-networking',
-      '--disable-component-update', '--disable-sync', `--user-data-dir=${join(profile, 'user')}`,
-      '--virtual-time-budget=600000', '--dump-dom', `file://${htmlPath}`,
-    ], { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
+    const dom = open(`scan-${i}.html`, page(candidates.slice(i, i + CHUNK)),
+      ['--virtual-time-budget=600000', '--dump-dom'],
+      { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
     const body = dom.match(/<pre id="out">([\s\S]*?)<\/pre>/);
     if (!body) throw new Error(`chromium returned no result for chunk ${i}`);
     for (const line of unescape(body[1]).split('\n')) if (line.trim()) results.push(line);
     console.error(`${Math.min(i + CHUNK, candidates.length)} of ${candidates.length} scanned`);
   }
-} finally {
-  rmSync(profile, { recursive: true, force: true });
-}
+});
 results.sort((a, b) => Number(b.split(' ').at(-1)) - Number(a.split(' ').at(-1)));
 const text = results.join('\n') + '\n';
 const out = option('--out', null);

@@ -27,10 +27,9 @@
 //
 // Tested by --selftest (data parsing and merge order) and by use: the sheets
 // are looked at by the reviewer.
-import { execFileSync } from 'node:child_process';
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { dirname, join, resolve } from 'node:path';
+import { mkdirSync, readFileSync } from 'node:fs';
+import { dirname, resolve } from 'node:path';
+import { withChromium } from './lib/chromium.mjs';
 import { ROOT, hex, load, nameMap, rangeOf, unicodeDataMap } from './lib/ucd.mjs';
 import { loadTable, parseFile, textFor } from './lib/sheet_data.mjs';
 import { blockName, gateOf } from './lib/sheet_gates.mjs';
@@ -125,29 +124,20 @@ function main() {
   const cellW = 200;
   const cellH = 178;
   const pages = Math.ceil(cells.length / perPage);
-  const profile = mkdtempSync(join(tmpdir(), 'sheets-chromium-'));
-  try {
+  withChromium('sheets-chromium', (open) => {
     for (let p = 0; p < pages; p++) {
       const slice = cells.slice(p * perPage, (p + 1) * perPage);
       const title = `${hex(codes[p * perPage])}..${hex(codes[Math.min(codes.length, (p + 1) * perPage) - 1])}` +
         ` (${p + 1}/${pages})`;
-      const html = pageHtml(title, slice, cols, cellW);
-      const htmlPath = join(profile, `page-${p + 1}.html`);
-      writeFileSync(htmlPath, html);
       const width = cols * cellW + 20;
       const height = Math.ceil(slice.length / cols) * cellH + 50;
       const out = `${prefix}-${p + 1}.png`;
-      execFileSync('chromium', [
-        '--headless', '--disable-gpu', '--no-sandbox', '--disable-quic', '--no-first-run',
-        '--disable-background-networking', '--disable-component-update', '--disable-sync',
-        '--hide-scrollbars', `--user-data-dir=${join(profile, 'user')}`,
-        `--screenshot=${out}`, `--window-size=${width},${height}`, `file://${htmlPath}`,
-      ], { stdio: ['ignore', 'ignore', 'pipe'] });
+      open(`page-${p + 1}.html`, pageHtml(title, slice, cols, cellW),
+        ['--hide-scrollbars', `--screenshot=${out}`, `--window-size=${width},${height}`],
+        { stdio: ['ignore', 'ignore', 'pipe'] });
       console.log(`${out}: ${slice.length} code points`);
     }
-  } finally {
-    rmSync(profile, { recursive: true, force: true });
-  }
+  });
 }
 
 main();
