@@ -13,10 +13,13 @@
 //   --ascii   match against the printable ASCII characters drawn in Noto
 //             Sans, Noto Serif, Noto Sans Mono and Noto Sans Bold;
 //   --twins   match against every mapped character's own glyph.
+//   --range A..B  scan the unmapped code points of A..B (hex) instead, big
+//             blocks included, and take the mapped characters of the big
+//             blocks as references too (for a pass over the ideographs).
 // Output lines: `HEX match score` (for --twins the match is `HEX="text"`),
 // best first, for scores of at least --min (default 0.85 / 0.95).
 //
-// Usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--out FILE]
+// Usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--range A..B] [--out FILE]
 // Run by hand for a review, never by the tests; needs chromium and the fonts
 // of tools/confusables/README.md.
 //
@@ -39,10 +42,16 @@ const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
 const twins = args.includes('--twins');
 if (!twins && !args.includes('--ascii')) {
-  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--out FILE]');
+  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--range A..B] [--out FILE]');
   process.exit(2);
 }
 const min = Number(option('--min', twins ? 0.95 : 0.85));
+const range = option('--range', null)?.split('..').map((h) => parseInt(h, 16));
+if (range && (range.length !== 2 || range.some(Number.isNaN))) {
+  console.error('--range takes two hex code points, e.g. 4E00..9FFF');
+  process.exit(2);
+}
+const inScope = range ? (c) => c >= range[0] && c <= range[1] : (c) => !bigBlock(c);
 
 const SKIP_CATEGORIES = new Set(['Mn', 'Me', 'Cc', 'Cf', 'Zs', 'Zl', 'Zp', 'Co', 'Cs', 'Cn']);
 const bigBlock = (c) => (c >= 0x3400 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xe000 && c <= 0xf8ff) ||
@@ -53,7 +62,7 @@ const data = unicodeDataMap();
 const { merged } = loadTable();
 const candidates = [];
 for (const [c, r] of data) {
-  if (c < 0xa0 || bigBlock(c) || SKIP_CATEGORIES.has(r.category) || toLower(c) !== c || merged.has(c)) continue;
+  if (c < 0xa0 || !inScope(c) || SKIP_CATEGORIES.has(r.category) || toLower(c) !== c || merged.has(c)) continue;
   candidates.push(c);
 }
 candidates.sort((a, b) => a - b);
@@ -63,7 +72,7 @@ candidates.sort((a, b) => a - b);
 const refs = [];
 if (twins) {
   for (const [c, m] of merged) {
-    if (c >= 0xa0 && m.text !== null && m.text !== '' && !bigBlock(c)) refs.push([`${c.toString(16).toUpperCase()}=${JSON.stringify(m.text)}`, c, null]);
+    if (c >= 0xa0 && m.text !== null && m.text !== '' && (range || !bigBlock(c))) refs.push([`${c.toString(16).toUpperCase()}=${JSON.stringify(m.text)}`, c, null]);
   }
 } else {
   const styles = [`40px ${FONT_STACK}`, "40px 'Noto Serif', serif", "40px 'Noto Sans Mono', monospace", `bold 40px ${FONT_STACK}`];
