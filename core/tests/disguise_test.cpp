@@ -162,6 +162,10 @@ TEST(Disguise, CjkAndKoreanLetterStyles) {
       // Extension B ideographs Noto lacks (read in Hanazono Mincho and
       // BabelStone Han): two bars, a 几, the 巛 of three strokes, 口 beside 乚.
       {"extension B", "\U0002011E\U00020627\U00021FE6\U00020B9C", "=n<<<ol"},
+      // An outline the table reads, with a tick or a dot added, keeps its
+      // letter (the diacritic flag only matters to the comparisons); 卜 is
+      // the ト of the katakana style.
+      {"marked ideographs", "卜凡卪疒父", "tnprx"},
       {"Hangul syllable", "가", "jt"},
       {"Bopomofo", "ㄒㄖㄩ", "tou"},
   };
