@@ -46,17 +46,18 @@ if (!twins && !args.includes('--ascii')) {
   process.exit(2);
 }
 const min = Number(option('--min', twins ? 0.95 : 0.85));
+
+const SKIP_CATEGORIES = new Set(['Mn', 'Me', 'Cc', 'Cf', 'Zs', 'Zl', 'Zp', 'Co', 'Cs', 'Cn']);
+const bigBlock = (c) => (c >= 0x3400 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xe000 && c <= 0xf8ff) ||
+  (c >= 0xf900 && c <= 0xfaff) || (c >= 0x17000 && c <= 0x18d8f) || (c >= 0x1b170 && c <= 0x1b2ff) ||
+  (c >= 0x20000 && c <= 0x3ffff) || c >= 0xf0000;
+
 const range = option('--range', null)?.split('..').map((h) => parseInt(h, 16));
 if (range && (range.length !== 2 || range.some(Number.isNaN))) {
   console.error('--range takes two hex code points, e.g. 4E00..9FFF');
   process.exit(2);
 }
 const inScope = range ? (c) => c >= range[0] && c <= range[1] : (c) => !bigBlock(c);
-
-const SKIP_CATEGORIES = new Set(['Mn', 'Me', 'Cc', 'Cf', 'Zs', 'Zl', 'Zp', 'Co', 'Cs', 'Cn']);
-const bigBlock = (c) => (c >= 0x3400 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xe000 && c <= 0xf8ff) ||
-  (c >= 0xf900 && c <= 0xfaff) || (c >= 0x17000 && c <= 0x18d8f) || (c >= 0x1b170 && c <= 0x1b2ff) ||
-  (c >= 0x20000 && c <= 0x3ffff) || c >= 0xf0000;
 
 const data = unicodeDataMap();
 const { merged } = loadTable();
