@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 45134;
+inline constexpr std::size_t kCodepointTableSize = 45146;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7298;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43800;
+inline constexpr std::int32_t kMainLastIndex = 7300;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43812;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 44202;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 44214;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 44275;
+inline constexpr std::uint32_t kStringPoolOffset = 44287;
 
 }  // namespace glyphmend::detail
 
