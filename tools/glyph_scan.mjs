@@ -13,13 +13,18 @@
 //   --ascii   match against the printable ASCII characters drawn in Noto
 //             Sans, Noto Serif, Noto Sans Mono and Noto Sans Bold;
 //   --twins   match against every mapped character's own glyph.
+//   --conflicts  compare the mapped characters with each other and list the
+//             pairs drawn alike whose texts differ: one of the two readings
+//             may be wrong, or the pair may be a real o/0 or l/1 split.
 //   --range A..B  scan the unmapped code points of A..B (hex) instead, big
 //             blocks included, and take the mapped characters of the big
-//             blocks as references too (for a pass over the ideographs).
-// Output lines: `HEX match score` (for --twins the match is `HEX="text"`),
-// best first, for scores of at least --min (default 0.85 / 0.95).
+//             blocks as references too (for a pass over the ideographs);
+//             with --conflicts, compare only the mapped ones of A..B.
+// Output lines: `HEX match score` (for --twins the match is `HEX="text"`;
+// for --conflicts both sides are), best first, for scores of at least --min
+// (default 0.85 / 0.95 / 0.97).
 //
-// Usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--range A..B] [--out FILE]
+// Usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--range A..B] [--out FILE]
 // Run by hand for a review, never by the tests; needs chromium and the fonts
 // of tools/confusables/README.md.
 //
@@ -40,12 +45,13 @@ import { FONT_STACK } from './lib/sheet_html.mjs';
 
 const args = process.argv.slice(2);
 const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name) + 1] : fallback);
-const twins = args.includes('--twins');
+const conflicts = args.includes('--conflicts');
+const twins = args.includes('--twins') || conflicts;
 if (!twins && !args.includes('--ascii')) {
-  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins [--min S] [--range A..B] [--out FILE]');
+  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--range A..B] [--out FILE]');
   process.exit(2);
 }
-const min = Number(option('--min', twins ? 0.95 : 0.85));
+const min = Number(option('--min', conflicts ? 0.97 : twins ? 0.95 : 0.85));
 
 const SKIP_CATEGORIES = new Set(['Mn', 'Me', 'Cc', 'Cf', 'Zs', 'Zl', 'Zp', 'Co', 'Cs', 'Cn']);
 const bigBlock = (c) => (c >= 0x3400 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xe000 && c <= 0xf8ff) ||
@@ -73,7 +79,7 @@ candidates.sort((a, b) => a - b);
 const refs = [];
 if (twins) {
   for (const [c, m] of merged) {
-    if (c >= 0xa0 && m.text !== null && m.text !== '' && (range || !bigBlock(c))) refs.push([`${c.toString(16).toUpperCase()}=${JSON.stringify(m.text)}`, c, null]);
+    if (c >= 0xa0 && m.text !== null && m.text !== '' && (conflicts ? inScope(c) : range || !bigBlock(c))) refs.push([`${c.toString(16).toUpperCase()}=${JSON.stringify(m.text)}`, c, null]);
   }
 } else {
   const styles = [`40px ${FONT_STACK}`, "40px 'Noto Serif', serif", "40px 'Noto Sans Mono', monospace", `bold 40px ${FONT_STACK}`];
@@ -102,6 +108,16 @@ const RN = REFS.map(([, c, f], k) => grid(c, f || BASE, RV, k * 256));
 const box = new Float32Array(256); grid(0x10fffd, BASE, box, 0);
 const isBox = RN.map((n, k) => { let s = 0; for (let i = 0; i < 256; i++) s += box[i] * RV[k * 256 + i]; return s > 0.99; });
 const v = new Float32Array(256); const lines = [];
+// Mapped against mapped: each unordered pair once, skipping equal texts.
+const textOf = (r) => REFS[r][0].slice(REFS[r][0].indexOf('='));
+if (${conflicts}) for (let a = 0; a < REFS.length; a++) {
+  if (RN[a] === 0 || isBox[a]) continue;
+  for (let b = a + 1; b < REFS.length; b++) {
+    if (RN[b] === 0 || isBox[b] || textOf(a) === textOf(b)) continue;
+    let s = 0; const oa = a * 256, ob = b * 256; for (let i = 0; i < 256; i++) s += RV[oa + i] * RV[ob + i];
+    if (s >= ${min}) lines.push(REFS[a][0] + ' ' + REFS[b][0] + ' ' + s.toFixed(3));
+  }
+}
 for (const cp of ${JSON.stringify(cps)}) {
   if (grid(cp, BASE, v, 0) === 0) continue;
   let best = -1, at = -1;
@@ -118,6 +134,14 @@ document.getElementById('out').textContent = lines.join('\\n');
 const unescape = (s) => s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
 const results = [];
 withChromium('glyph-scan', (open) => {
+  if (conflicts) {
+    const dom = open('conflicts.html', page([]), ['--virtual-time-budget=600000', '--dump-dom'],
+      { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
+    const body = dom.match(/<pre id="out">([\s\S]*?)<\/pre>/);
+    if (!body) throw new Error('chromium returned no result');
+    for (const line of unescape(body[1]).split('\n')) if (line.trim()) results.push(line);
+    return;
+  }
   const CHUNK = 6000;
   for (let i = 0; i < candidates.length; i += CHUNK) {
     const dom = open(`scan-${i}.html`, page(candidates.slice(i, i + CHUNK)),
