@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 45230;
+inline constexpr std::size_t kCodepointTableSize = 45236;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7314;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43896;
+inline constexpr std::int32_t kMainLastIndex = 7315;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43902;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 44298;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 44304;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 44371;
+inline constexpr std::uint32_t kStringPoolOffset = 44377;
 
 }  // namespace glyphmend::detail
 
