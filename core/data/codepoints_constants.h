@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 45236;
+inline constexpr std::size_t kCodepointTableSize = 45296;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7315;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43902;
+inline constexpr std::int32_t kMainLastIndex = 7325;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 43962;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 44304;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 44364;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 44377;
+inline constexpr std::uint32_t kStringPoolOffset = 44437;
 
 }  // namespace glyphmend::detail
 
