@@ -72,6 +72,9 @@ TEST(Disguise, LookAlikeLettersOfOtherScripts) {
   const Case cases[] = {
       {"Cyrillic", "Сурег Нот", "cyper hot"},
       {"Cyrillic mixed into Latin", "раypаl", "paypal"},
+      // The ghe with stroke is drawn as a small F (its stroke sits where F's
+      // middle arm does), not as an r.
+      {"Cyrillic ghe with stroke", "ғіх Ғох", "fix fox"},
       {"Greek", "κατο", "kato"},
       {"Armenian", "հօս", "hou"},
       {"Cherokee capitals", "ᏟᎻᎬᎡᎾᏦᎬᎬ", "cherokee"},
