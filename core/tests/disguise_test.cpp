@@ -103,7 +103,7 @@ TEST(Disguise, HistoricAndMinorityScripts) {
       // emitted in visual order.
       {"Phoenician", "\U0001090B\U00010914\U0001090F", "owl"},
       {"Lycian", "\U0001028E\U00010288\U0001028F\U0001028B", "mink"},
-      {"Elbasan", "\U00010509\U00010520\U0001050F\U0001051F", "bury"},
+      {"Elbasan", "\U00010509\U00010520\U0001050F\U00010524", "bury"},
       {"Caucasian Albanian", "\U00010554\U00010552\U00010545", "jot"},
       {"Linear B", "\U00010001\U00010025", "at"},
       {"Egyptian hieroglyphs", "\U00013276\U00013298\U000132E8", "lon"},
