@@ -75,6 +75,11 @@ TEST(Disguise, LookAlikeLettersOfOtherScripts) {
       // The ghe with stroke is drawn as a small F (its stroke sits where F's
       // middle arm does), not as an r.
       {"Cyrillic ghe with stroke", "ғіх Ғох", "fix fox"},
+      // Outlines, not histories: the koppa's ring stands on a centred stem
+      // (no q), and the crescents of capital height on the baseline are c,
+      // not brackets.
+      {"archaic koppa", "ϙϘ", "oo"},
+      {"crescents", "\U00010141\U00016F50\uA49F", "ccc"},
       {"Greek", "κατο", "kato"},
       {"Armenian", "հօս", "hou"},
       {"Cherokee capitals", "ᏟᎻᎬᎡᎾᏦᎬᎬ", "cherokee"},
