@@ -4,8 +4,9 @@
 //
 // Approach: headless Chromium draws each code point on a canvas with the
 // contact sheets' font stack, at a fixed size and baseline; the page reduces
-// the ink of the 48x48 cell to a 16x16 grid of coverage and compares grids
-// by cosine similarity, entirely inside the page (its DOM, dumped, carries
+// the ink of the 48x48 cell to a grid of coverage (16x16 unless --grid says
+// otherwise) and compares grids by cosine similarity, entirely inside the
+// page (its DOM, dumped, carries
 // the result). The candidates are the unmapped, assigned, non-mark code
 // points that lowercasing leaves alone, outside the big ideograph, syllable
 // and private-use blocks (the scan would be slow there and the sheets review
@@ -20,11 +21,13 @@
 //             blocks included, and take the mapped characters of the big
 //             blocks as references too (for a pass over the ideographs);
 //             with --conflicts, compare only the mapped ones of A..B.
+//   --grid G  the side of the coverage grid (default 16; 24 or 48 tell round
+//             letters apart better, at the cost of forgiving fonts less).
 // Output lines: `HEX match score` (for --twins the match is `HEX="text"`;
 // for --conflicts both sides are), best first, for scores of at least --min
 // (default 0.85 / 0.95 / 0.97).
 //
-// Usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--range A..B] [--out FILE]
+// Usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--grid G] [--range A..B] [--out FILE]
 // Run by hand for a review, never by the tests; needs chromium and the fonts
 // of tools/confusables/README.md.
 //
@@ -48,10 +51,15 @@ const option = (name, fallback) => (args.includes(name) ? args[args.indexOf(name
 const conflicts = args.includes('--conflicts');
 const twins = args.includes('--twins') || conflicts;
 if (!twins && !args.includes('--ascii')) {
-  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--range A..B] [--out FILE]');
+  console.error('usage: node tools/glyph_scan.mjs --ascii|--twins|--conflicts [--min S] [--grid G] [--range A..B] [--out FILE]');
   process.exit(2);
 }
 const min = Number(option('--min', conflicts ? 0.97 : twins ? 0.95 : 0.85));
+const side = Number(option('--grid', 16));
+if (![8, 12, 16, 24, 48].includes(side)) {
+  console.error('--grid takes a divisor of the 48-pixel cell: 8, 12, 16, 24 or 48');
+  process.exit(2);
+}
 
 const SKIP_CATEGORIES = new Set(['Mn', 'Me', 'Cc', 'Cf', 'Zs', 'Zl', 'Zp', 'Co', 'Cs', 'Cn']);
 const bigBlock = (c) => (c >= 0x3400 && c <= 0x9fff) || (c >= 0xac00 && c <= 0xd7a3) || (c >= 0xe000 && c <= 0xf8ff) ||
@@ -90,31 +98,32 @@ if (twins) {
 // written into a <pre> that --dump-dom prints.
 const page = (cps) => `<!doctype html><html><head><meta charset="utf-8"></head><body><pre id="out"></pre><script>
 const BASE = ${JSON.stringify(`40px ${FONT_STACK}`)};
+const G = ${side}, N = G * G, STEP = 48 / G;
 const cv = document.createElement('canvas'); cv.width = 48; cv.height = 48;
 const ctx = cv.getContext('2d', { willReadFrequently: true });
 function grid(cp, font, out, off) {
   ctx.clearRect(0, 0, 48, 48); ctx.font = font; ctx.fillText(String.fromCodePoint(cp), 4, 38);
   const d = ctx.getImageData(0, 0, 48, 48).data; let n = 0;
-  for (let i = 0; i < 256; i++) out[off + i] = 0;
-  for (let y = 0; y < 48; y++) for (let x = 0; x < 48; x++) out[off + ((y / 3) | 0) * 16 + ((x / 3) | 0)] += d[(y * 48 + x) * 4 + 3] / 255;
-  for (let i = 0; i < 256; i++) n += out[off + i] * out[off + i];
-  n = Math.sqrt(n); if (n > 0) for (let i = 0; i < 256; i++) out[off + i] /= n;
+  for (let i = 0; i < N; i++) out[off + i] = 0;
+  for (let y = 0; y < 48; y++) for (let x = 0; x < 48; x++) out[off + ((y / STEP) | 0) * G + ((x / STEP) | 0)] += d[(y * 48 + x) * 4 + 3] / 255;
+  for (let i = 0; i < N; i++) n += out[off + i] * out[off + i];
+  n = Math.sqrt(n); if (n > 0) for (let i = 0; i < N; i++) out[off + i] /= n;
   return n;
 }
 const REFS = ${JSON.stringify(refs)};
-const RV = new Float32Array(REFS.length * 256);
-const RN = REFS.map(([, c, f], k) => grid(c, f || BASE, RV, k * 256));
+const RV = new Float32Array(REFS.length * N);
+const RN = REFS.map(([, c, f], k) => grid(c, f || BASE, RV, k * N));
 // The box a missing glyph draws: matches to it say nothing.
-const box = new Float32Array(256); grid(0x10fffd, BASE, box, 0);
-const isBox = RN.map((n, k) => { let s = 0; for (let i = 0; i < 256; i++) s += box[i] * RV[k * 256 + i]; return s > 0.99; });
-const v = new Float32Array(256); const lines = [];
+const box = new Float32Array(N); grid(0x10fffd, BASE, box, 0);
+const isBox = RN.map((n, k) => { let s = 0; for (let i = 0; i < N; i++) s += box[i] * RV[k * N + i]; return s > 0.99; });
+const v = new Float32Array(N); const lines = [];
 // Mapped against mapped: each unordered pair once, skipping equal texts.
 const textOf = (r) => REFS[r][0].slice(REFS[r][0].indexOf('='));
 if (${conflicts}) for (let a = 0; a < REFS.length; a++) {
   if (RN[a] === 0 || isBox[a]) continue;
   for (let b = a + 1; b < REFS.length; b++) {
     if (RN[b] === 0 || isBox[b] || textOf(a) === textOf(b)) continue;
-    let s = 0; const oa = a * 256, ob = b * 256; for (let i = 0; i < 256; i++) s += RV[oa + i] * RV[ob + i];
+    let s = 0; const oa = a * N, ob = b * N; for (let i = 0; i < N; i++) s += RV[oa + i] * RV[ob + i];
     if (s >= ${min}) lines.push(REFS[a][0] + ' ' + REFS[b][0] + ' ' + s.toFixed(3));
   }
 }
@@ -123,7 +132,7 @@ for (const cp of ${JSON.stringify(cps)}) {
   let best = -1, at = -1;
   for (let r = 0; r < REFS.length; r++) {
     if (RN[r] === 0 || isBox[r]) continue;
-    let s = 0; const o = r * 256; for (let i = 0; i < 256; i++) s += v[i] * RV[o + i];
+    let s = 0; const o = r * N; for (let i = 0; i < N; i++) s += v[i] * RV[o + i];
     if (s > best) { best = s; at = r; }
   }
   if (at >= 0 && best >= ${min}) lines.push(cp.toString(16).toUpperCase() + ' ' + REFS[at][0] + ' ' + best.toFixed(3));
