@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 45296;
+inline constexpr std::size_t kCodepointTableSize = 45464;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7325;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 43962;
+inline constexpr std::int32_t kMainLastIndex = 7353;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 44130;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 44364;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 44532;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 44437;
+inline constexpr std::uint32_t kStringPoolOffset = 44605;
 
 }  // namespace glyphmend::detail
 
