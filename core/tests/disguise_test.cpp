@@ -80,6 +80,10 @@ TEST(Disguise, LookAlikeLettersOfOtherScripts) {
       // not brackets.
       {"archaic koppa", "ϙϘ", "oo"},
       {"crescents", "\U00010141\U00016F50\uA49F", "ccc"},
+      // A bare wedge on the baseline is an A without its bar, whatever its
+      // script; only a small raised chevron is a caret.
+      {"bare wedges", "bʌd c\u2227t \u1431\u0668", "bad cat aa"},
+      {"raised chevron", "x\u02C4y", "x^y"},
       {"Greek", "κατο", "kato"},
       {"Armenian", "հօս", "hou"},
       {"Cherokee capitals", "ᏟᎻᎬᎡᎾᏦᎬᎬ", "cherokee"},
