@@ -9,14 +9,14 @@
 
 namespace glyphmend::detail {
 
-inline constexpr std::size_t kCodepointTableSize = 45464;
+inline constexpr std::size_t kCodepointTableSize = 45470;
 inline constexpr std::uint32_t kMainRegionOffset = 6;
-inline constexpr std::int32_t kMainLastIndex = 7353;
-inline constexpr std::uint32_t kCaseSensitiveOffset = 44130;
+inline constexpr std::int32_t kMainLastIndex = 7354;
+inline constexpr std::uint32_t kCaseSensitiveOffset = 44136;
 inline constexpr std::int32_t kCaseSensitiveLastIndex = 66;
-inline constexpr std::uint32_t kSimilarGroupsOffset = 44532;
+inline constexpr std::uint32_t kSimilarGroupsOffset = 44538;
 inline constexpr std::uint32_t kSimilarGroupsSize = 73;
-inline constexpr std::uint32_t kStringPoolOffset = 44605;
+inline constexpr std::uint32_t kStringPoolOffset = 44611;
 
 }  // namespace glyphmend::detail
 
