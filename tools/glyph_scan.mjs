@@ -6,8 +6,7 @@
 // contact sheets' font stack, at a fixed size and baseline; the page reduces
 // the ink of the 48x48 cell to a grid of coverage (16x16 unless --grid says
 // otherwise) and compares grids by cosine similarity, entirely inside the
-// page (its DOM, dumped, carries
-// the result). The candidates are the unmapped, assigned, non-mark code
+// page (its DOM, dumped, carries the result). The candidates are the unmapped, assigned, non-mark code
 // points that lowercasing leaves alone, outside the big ideograph, syllable
 // and private-use blocks (the scan would be slow there and the sheets review
 // those by stroke count instead).
@@ -118,11 +117,11 @@ const box = new Float32Array(N); grid(0x10fffd, BASE, box, 0);
 const isBox = RN.map((n, k) => { let s = 0; for (let i = 0; i < N; i++) s += box[i] * RV[k * N + i]; return s > 0.99; });
 const v = new Float32Array(N); const lines = [];
 // Mapped against mapped: each unordered pair once, skipping equal texts.
-const textOf = (r) => REFS[r][0].slice(REFS[r][0].indexOf('='));
+const TEXT = REFS.map(([label]) => label.slice(label.indexOf('=')));
 if (${conflicts}) for (let a = 0; a < REFS.length; a++) {
   if (RN[a] === 0 || isBox[a]) continue;
   for (let b = a + 1; b < REFS.length; b++) {
-    if (RN[b] === 0 || isBox[b] || textOf(a) === textOf(b)) continue;
+    if (RN[b] === 0 || isBox[b] || TEXT[a] === TEXT[b]) continue;
     let s = 0; const oa = a * N, ob = b * N; for (let i = 0; i < N; i++) s += RV[oa + i] * RV[ob + i];
     if (s >= ${min}) lines.push(REFS[a][0] + ' ' + REFS[b][0] + ' ' + s.toFixed(3));
   }
@@ -143,22 +142,18 @@ document.getElementById('out').textContent = lines.join('\\n');
 const unescape = (s) => s.replace(/&lt;/g, '<').replace(/&gt;/g, '>').replace(/&quot;/g, '"').replace(/&amp;/g, '&');
 const results = [];
 withChromium('glyph-scan', (open) => {
-  if (conflicts) {
-    const dom = open('conflicts.html', page([]), ['--virtual-time-budget=600000', '--dump-dom'],
+  // One page: its lines go to results.
+  const run = (name, cps) => {
+    const dom = open(name, page(cps), ['--virtual-time-budget=600000', '--dump-dom'],
       { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
     const body = dom.match(/<pre id="out">([\s\S]*?)<\/pre>/);
-    if (!body) throw new Error('chromium returned no result');
+    if (!body) throw new Error(`chromium returned no result for ${name}`);
     for (const line of unescape(body[1]).split('\n')) if (line.trim()) results.push(line);
-    return;
-  }
+  };
+  if (conflicts) return run('conflicts.html', []);
   const CHUNK = 6000;
   for (let i = 0; i < candidates.length; i += CHUNK) {
-    const dom = open(`scan-${i}.html`, page(candidates.slice(i, i + CHUNK)),
-      ['--virtual-time-budget=600000', '--dump-dom'],
-      { encoding: 'utf8', maxBuffer: 1 << 28, stdio: ['ignore', 'pipe', 'ignore'] });
-    const body = dom.match(/<pre id="out">([\s\S]*?)<\/pre>/);
-    if (!body) throw new Error(`chromium returned no result for chunk ${i}`);
-    for (const line of unescape(body[1]).split('\n')) if (line.trim()) results.push(line);
+    run(`scan-${i}.html`, candidates.slice(i, i + CHUNK));
     console.error(`${Math.min(i + CHUNK, candidates.length)} of ${candidates.length} scanned`);
   }
 });
